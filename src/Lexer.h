@@ -1,0 +1,102 @@
+// The lexer: names, numbers, quoted strings and one-character punctuation (the newline
+// included), with one lexeme of look-ahead.
+#ifndef RAEVAL_LEXER_H
+#define RAEVAL_LEXER_H
+
+#include "stdafx.h"
+#include "Exception.h"
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+// The current lexeme. kind: 1 name, 2 number, 3 quoted string (text without the quotes),
+// 4 punctuation, 0 not read yet.
+struct SLexeme
+{
+    std::string text;
+    int kind;
+};
+
+enum
+{
+    LEXEME_NONE = 0,
+    LEXEME_NAME = 1,
+    LEXEME_NUMBER = 2,
+    LEXEME_STRING = 3,
+    LEXEME_PUNCTUATION = 4
+};
+
+bool operator==(const SLexeme& lexeme, const char* text);
+bool operator==(const SLexeme& lexeme, int kind);
+bool operator!=(const SLexeme& lexeme, const char* text);
+bool operator!=(const SLexeme& lexeme, int kind);
+
+// Reads a stream that it does not own. Once the stream has no character left, AtEnd() is true
+// and advancing keeps the last lexeme current: the lexeme that ends with the input's last
+// character is already current with AtEnd() true.
+class CLexer
+{
+public:
+    class Exception_NotAsExpected : public Common::Exception
+    {
+    public:
+        Exception_NotAsExpected(const char* file, const char* function, int line,
+                                const char* expected, const char* found);
+    };
+
+    explicit CLexer(std::istream* input);
+    CLexer(const CLexer&) = delete;
+    CLexer& operator=(const CLexer&) = delete;
+
+    // Attaches another stream and primes the look-ahead from it; the current lexeme stays
+    // until the next advance.
+    void SetInput(std::istream* input);
+
+    CLexer& operator++()
+    {
+        NextLexeme();
+        return *this;
+    }
+    SLexeme& operator*() { return m_Lexeme; }
+    SLexeme* operator->() { return &m_Lexeme; }
+    bool AtEnd() const { return m_pInput->eof(); }
+    // True when the last advance found no lexeme left: the current lexeme was read before and
+    // is stale. A stale lexeme never satisfies Expect, so a query that ends too early is
+    // reported instead of matching its last lexeme twice.
+    bool PastEnd() const { return m_bPastEnd; }
+    bool operator!() const { return AtEnd(); }
+
+    // Advances when the current lexeme has the text (or kind) and is not stale; throws
+    // Exception_NotAsExpected and leaves the lexeme current otherwise.
+    void Expect(const std::string& text);
+    void Expect(int kind);
+
+    bool IsAlphabetic(char c) const;
+    bool IsNumeric(char c) const;
+    bool IsAlphameric(char c) const;
+
+    // Drops the look-ahead and reads raw characters up to the next newline (not kept).
+    void ReadLine(std::string& line);
+
+    void NextLexeme();
+
+private:
+    void SkipWhitespace();
+    void ReadName();
+    void ReadNumber();
+    void ReadString();
+    void ReadPunctuation();
+    void Accept(bool read);
+    void Reject();
+    void Read();
+    bool IsWhitespace(char c) const;
+
+    SLexeme m_Lexeme;
+    std::istream* m_pInput;
+    char m_LookAhead;
+    bool m_bPastEnd;
+};
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+
+#endif

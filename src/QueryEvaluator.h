@@ -1,0 +1,121 @@
+// The evaluator: owns everything of one run, loads the tables, parses and evaluates the query
+// while reading it, and writes the output file.
+#ifndef RAEVAL_QUERYEVALUATOR_H
+#define RAEVAL_QUERYEVALUATOR_H
+
+#include "stdafx.h"
+#include "Exception.h"
+#include "Expression.h"
+#include "Lexer.h"
+#include "Table.h"
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+class CQueryEvaluator
+{
+public:
+    // Every kind takes the raising unit, the function (always empty), the line, then the texts
+    // of its message.
+#define RAEVAL_EXCEPTION_KIND_1(Kind)                                          \
+    class Kind : public Common::Exception                                      \
+    {                                                                          \
+    public:                                                                    \
+        Kind(const char* file, const char* function, int line, const char* a); \
+    }
+    RAEVAL_EXCEPTION_KIND_1(Exception_FileNotFound);
+    RAEVAL_EXCEPTION_KIND_1(Exception_FileNotWritable);
+    RAEVAL_EXCEPTION_KIND_1(Exception_SameFile);
+    RAEVAL_EXCEPTION_KIND_1(Exception_IllegalAttribute);
+    RAEVAL_EXCEPTION_KIND_1(Exception_IllegalLength);
+    RAEVAL_EXCEPTION_KIND_1(Exception_IllegalNumber);
+    RAEVAL_EXCEPTION_KIND_1(Exception_IllegalTable);
+    RAEVAL_EXCEPTION_KIND_1(Exception_IllegalOperator);
+    RAEVAL_EXCEPTION_KIND_1(Exception_TooManyNames);
+    RAEVAL_EXCEPTION_KIND_1(Exception_NestedTooDeep);
+#undef RAEVAL_EXCEPTION_KIND_1
+    class Exception_ValueTooLong : public Common::Exception
+    {
+    public:
+        Exception_ValueTooLong(const char* file, const char* function, int line, const char* value,
+                               const char* attribute);
+    };
+
+    // How deep queries and conditions may nest, together; deeper input is refused before it
+    // can exhaust the stack.
+    static const int kMaxDepth = 1000;
+
+    // Open the input file and then the output file (created or emptied). Throw
+    // Exception_FileNotFound when the input cannot be read, Exception_SameFile when both name
+    // one file, Exception_FileNotWritable when the output cannot be opened; the output file is
+    // not touched then, except in the last case.
+    CQueryEvaluator(const char* inputName, const char* outputName);
+    CQueryEvaluator(std::string inputName, std::string outputName);
+    ~CQueryEvaluator();
+    CQueryEvaluator(const CQueryEvaluator&) = delete;
+    CQueryEvaluator& operator=(const CQueryEvaluator&) = delete;
+
+    // The whole run: the query text, the tables, the result. Call once.
+    void Execute();
+
+    // What main does with two file names: run, report any error on err, return the exit code.
+    static int Run(const char* inputName, const char* outputName, std::ostream& err);
+
+private:
+    void Open(const std::string& inputName, const std::string& outputName, int notFoundLine);
+    std::string ReadQueryText();
+    void WriteOutput(const CTable& table);
+
+    void ReadTables();
+    void ReadHeader(CTable* table);
+    void ReadColumn(CTable* table);
+    void ReadRecords(CTable* table);
+    void ReadField(CAttribute* attribute, char* record);
+    CTable* AddTable(CTable* table);
+
+    CTable* ParseQuery();
+    CTable* ParseTable();
+    CTable* ParseRename();
+    CTable* ParseProject();
+    CTable* ParseUnion();
+    CTable* ParseMinus();
+    CTable* ParseProduct();
+    CTable* ParseSelect();
+    CAttribute* ParseAttribute();
+    CExpression* ParseExpression();
+    CExpression* ParseBoolean(CBinaryExpression* node);
+    CExpression* ParseNot();
+    CExpression* ParseComparison();
+    COperand* ParseOperand();
+    void ParseOperands(CTable*& left, CTable*& right);
+    void InitRelationalExpressions();
+
+    // Counts one level of nesting for as long as it lives.
+    class CNesting
+    {
+    public:
+        explicit CNesting(int& depth);
+        ~CNesting() { --m_Depth; }
+        CNesting(const CNesting&) = delete;
+        CNesting& operator=(const CNesting&) = delete;
+
+    private:
+        int& m_Depth;
+    };
+
+    std::ifstream m_Input;
+    std::ofstream m_Output;
+    CLexer m_Lexer;
+    std::vector<CTable*> m_Tables;
+    std::map<std::string, CTable*> m_TableMap;
+    std::map<std::string, CRelationalExpression::EType> m_Keywords;
+    CTable* m_pSelectionTable;
+    std::vector<CExpression*> m_Conditions;
+    std::vector<COperand*> m_Constants;
+    std::string m_OutputName;
+    int m_Depth;
+};
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+
+#endif

@@ -1,0 +1,145 @@
+// A relation: a name, a schema of typed columns and a list of fixed-size records.
+#ifndef RAEVAL_TABLE_H
+#define RAEVAL_TABLE_H
+
+#include "stdafx.h"
+#include "Attribute.h"
+#include "Exception.h"
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+class CExpression;
+
+// Hands out record buffers from large blocks, so that a table of a million records costs a
+// million records' bytes and not a million heap blocks. Everything it gave out lives until
+// Clear() or its destruction.
+class CRecordArena
+{
+public:
+    CRecordArena() = default;
+    CRecordArena(const CRecordArena&) = delete;
+    CRecordArena& operator=(const CRecordArena&) = delete;
+
+    char* Allocate(size_t size);
+    // Takes back the buffer of the last Allocate, if record is that buffer.
+    void Release(char* record, size_t size);
+    void Clear();
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_Blocks;
+    char* m_pFree = nullptr;
+    size_t m_Available = 0;
+    size_t m_NextBlockSize = 4096;
+};
+
+// Owns its columns and its records. A table is never copied: every derived table is built anew
+// by an operation below and handed to the caller, who owns it.
+class CTable
+{
+public:
+    class Exception_IncompatibleTables : public Common::Exception
+    {
+    public:
+        Exception_IncompatibleTables(const char* file, const char* function, int line,
+                                     const char* left, const char* right);
+    };
+    class Exception_RecordTooLarge : public Common::Exception
+    {
+    public:
+        Exception_RecordTooLarge(const char* file, const char* function, int line,
+                                 const char* table);
+    };
+
+    explicit CTable(std::string name);
+    ~CTable();
+    CTable(const CTable&) = delete;
+    CTable& operator=(const CTable&) = delete;
+
+    void DestroyRecords();
+    void DestroyAttributes();
+
+    int GetAttributeCount() const { return static_cast<int>(m_Schema.size()); }
+    // index must be below GetAttributeCount().
+    CAttribute* GetAttribute(int index) const { return m_Schema[static_cast<size_t>(index)]; }
+    // The column that the name found last, through being added or renamed; null if none.
+    CAttribute* GetAttribute(const std::string& name) const;
+    const std::string& GetName() const { return m_Name; }
+    void SetName(std::string name) { m_Name = std::move(name); }
+    int GetRecordSize() const { return m_RecordSize; }
+    const std::vector<CAttribute*>& GetSchema() const { return m_Schema; }
+    const std::vector<char*>& GetRecords() const { return m_Records; }
+    size_t GetRecordCount() const { return m_Records.size(); }
+
+    // Append a column behind those present. Throw Exception_RecordTooLarge when the record
+    // size would no longer fit in an int. n is the declared length of char(n), at least 0.
+    void AddIntegerAttribute(std::string name);
+    void AddStringAttribute(std::string name, int n);
+    // Append copies of the columns, laid out behind those present.
+    void AddSchema(const std::vector<CAttribute*>& attributes);
+    void AddSchema(const CTable* table);
+    // Give a table without columns and records copies of the columns, from offset 0.
+    void SetSchema(const std::vector<CAttribute*>& attributes);
+    void SetSchema(const CTable* table);
+    // The former name keeps finding the column.
+    void RenameAttribute(int index, std::string name);
+
+    // New records of this table's size. The caller owns one until Insert or SortedInsert.
+    // All zeros.
+    char* CreateRecord();
+    // A copy of the first GetRecordSize() bytes of record.
+    char* CreateRecord(const char* record);
+    // Field i from record, read through column i of the vector (columns of record's table).
+    char* CreateRecord(const char* record, const std::vector<CAttribute*>& attributes);
+    // first's firstSize bytes followed by second's secondSize bytes.
+    char* CreateRecord(const char* first, int firstSize, const char* second, int secondSize);
+    // Takes back a record that was never inserted.
+    void DestroyRecord(char* record);
+
+    // Append at the end.
+    void Insert(char* record) { m_Records.push_back(record); }
+    void ReserveRecords(size_t count) { m_Records.reserve(count); }
+    // Insert before the first present record that orders after it, or discard it when an equal
+    // record is present.
+    void SortedInsert(char* record);
+    // Schema order, field by field: negative, 0 or positive.
+    int Compare(const char* first, const char* second) const;
+
+    // The records that satisfy the condition, in this table's order. The caller owns the result.
+    CTable* Select(const CExpression* condition) const;
+    // The listed columns (of this table) of every record, ascending, without equal records.
+    // The caller owns the result.
+    CTable* Project(const std::vector<CAttribute*>& attributes) const;
+    // A table with this one's schema, records and record order under another name. Every name
+    // that found a column here finds the copy's column. The caller owns the result.
+    CTable* Copy(std::string name) const;
+
+    // Whether the records of the two tables have the same layout, column by column.
+    bool HasLayoutOf(const CTable& other) const;
+
+private:
+    void AddAttribute(CAttribute* attribute);
+
+    std::string m_Name;
+    int m_RecordSize;
+    std::vector<char*> m_Records;
+    std::vector<CAttribute*> m_Schema;
+    std::map<std::string, CAttribute*> m_AttributeMap;
+    CRecordArena m_Arena;
+};
+
+// The set union of the two tables' records, ascending by left's order, without equal records.
+// Throws Exception_IncompatibleTables when the layouts differ. The caller owns the result.
+CTable* operator+(const CTable& left, const CTable& right);
+// The records of left that are not in right, ascending, without equal records. Throws
+// Exception_IncompatibleTables when the layouts differ. The caller owns the result.
+CTable* operator-(const CTable& left, const CTable& right);
+// Every left record followed by every right record, in left-major order. Throws
+// Exception_RecordTooLarge when the record size overflows. The caller owns the result.
+CTable* operator*(const CTable& left, const CTable& right);
+// The header line "name(col type, ...)" and one line per record, values separated by ",".
+std::ostream& operator<<(std::ostream& out, const CTable& table);
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+
+#endif
