@@ -1,0 +1,156 @@
+// Runs the whole program on the fuzzer's bytes as its input file, as main does: the bytes are
+// written to a file, the evaluator runs from the two file names and any report goes to a stream.
+//
+// The heap is bounded here, so that an input that legitimately asks for more memory than the
+// machine has (a huge char(N), a vast product) takes the program's "Not enough memory." path,
+// as it would on a smaller machine, instead of reaching the sanitizer's allocator, which dies
+// rather than throw. Everything still goes through malloc and free, so leaks and misuse stay
+// visible to the sanitizers.
+#include <sanitizer/allocator_interface.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "QueryEvaluator.h"
+
+namespace
+{
+
+// Live heap bytes allowed in the whole process, the fuzzer's own included.
+const std::size_t kHeapBudget = std::size_t(512) << 20;
+
+void* Allocate(std::size_t size) noexcept
+{
+    if (size > kHeapBudget || __sanitizer_get_current_allocated_bytes() > kHeapBudget - size)
+    {
+        return nullptr;
+    }
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* AllocateOrThrow(std::size_t size)
+{
+    void* memory = Allocate(size);
+    if (memory == nullptr)
+    {
+        throw std::bad_alloc();
+    }
+    return memory;
+}
+
+std::filesystem::path g_Folder;
+std::string g_InputName;
+std::string g_OutputName;
+
+[[noreturn]] void Fail(const char* what, const std::string& detail)
+{
+    std::fprintf(stderr, "raeval_fuzz: %s\n%s\n", what, detail.c_str());
+    std::abort();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    return AllocateOrThrow(size);
+}
+void* operator new[](std::size_t size)
+{
+    return AllocateOrThrow(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return Allocate(size);
+}
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "raeval_fuzz.XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+    {
+        Fail("cannot create a temporary folder", pattern);
+    }
+    g_Folder = pattern;
+    g_InputName = (g_Folder / "input.txt").string();
+    g_OutputName = (g_Folder / "output.txt").string();
+    std::atexit(
+        []
+        {
+            std::error_code error;
+            std::filesystem::remove_all(g_Folder, error);
+        });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    {
+        std::ofstream input(g_InputName, std::ios::binary | std::ios::trunc);
+        input.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!input.flush())
+        {
+            Fail("cannot write the input file", g_InputName);
+        }
+    }
+    std::error_code error;
+    std::filesystem::remove(g_OutputName, error);
+
+    std::ostringstream err;
+    int status =
+        QueryEvaluator::CQueryEvaluator::Run(g_InputName.c_str(), g_OutputName.c_str(), err);
+
+    // A run ends in a result and silence, or in exactly one report.
+    const std::string report = err.str();
+    if (status == 0 && !report.empty())
+    {
+        Fail("exit code 0 with a report", report);
+    }
+    if (status == 1 && report.rfind("Exception description:\n", 0) != 0)
+    {
+        Fail("exit code 1 without a report", report);
+    }
+    if (status != 0 && status != 1)
+    {
+        Fail("unexpected exit code", std::to_string(status));
+    }
+    if (status == 0 && !std::filesystem::exists(g_OutputName, error))
+    {
+        Fail("exit code 0 without an output file", g_OutputName);
+    }
+    return 0;
+}
