@@ -216,7 +216,7 @@ void CQueryEvaluator::ReadTables()
         ++m_Lexer;
         ReadHeader(table);
         ReadRecords(table);
-        while (!m_Lexer.PastEnd() && *m_Lexer == "\n")
+        while (!m_Lexer.PastEnd() && AtPunctuation("\n"))
         {
             ++m_Lexer;
         }
@@ -236,14 +236,7 @@ void CQueryEvaluator::ReadHeader(CTable* table)
         }
     }
     m_Lexer.Expect(")");
-    while (!m_Lexer.PastEnd() && *m_Lexer != "\n")
-    {
-        ++m_Lexer;
-    }
-    if (!m_Lexer.PastEnd())
-    {
-        ++m_Lexer;
-    }
+    SkipToNextLine();
 }
 
 // name "int" | name "char" "(" N ")". Any other type word is taken for the next column's name.
@@ -276,36 +269,51 @@ void CQueryEvaluator::ReadColumn(CTable* table)
 }
 
 // One record per line, fields separated by ",", up to an empty line or the end of the input.
-// Missing fields stay 0 or empty; surplus fields are ignored up to the line end.
+// Missing and empty fields stay 0 or empty; surplus fields are ignored up to the line end.
 void CQueryEvaluator::ReadRecords(CTable* table)
 {
-    while (!m_Lexer.PastEnd() && *m_Lexer != "\n")
+    while (!m_Lexer.PastEnd() && !AtPunctuation("\n"))
     {
         char* record = table->CreateRecord();
         table->Insert(record);
         for (int i = 0; i < table->GetAttributeCount(); ++i)
         {
-            ReadField(table->GetAttribute(i), record);
-            ++m_Lexer;
-            if (m_Lexer.PastEnd() || *m_Lexer != ",")
+            if (!AtPunctuation(","))
+            {
+                ReadField(table->GetAttribute(i), record);
+                ++m_Lexer;
+            }
+            if (m_Lexer.PastEnd() || !AtPunctuation(","))
             {
                 break;
             }
             ++m_Lexer;
-            if (m_Lexer.PastEnd() || *m_Lexer == "\n")
+            if (m_Lexer.PastEnd() || AtPunctuation("\n"))
             {
                 break;
             }
         }
-        while (!m_Lexer.PastEnd() && *m_Lexer != "\n")
-        {
-            ++m_Lexer;
-        }
-        if (!m_Lexer.PastEnd())
-        {
-            ++m_Lexer;
-        }
+        SkipToNextLine();
     }
+}
+
+// Past the next line end, or to the end of the input.
+void CQueryEvaluator::SkipToNextLine()
+{
+    while (!m_Lexer.PastEnd() && !AtPunctuation("\n"))
+    {
+        ++m_Lexer;
+    }
+    if (!m_Lexer.PastEnd())
+    {
+        ++m_Lexer;
+    }
+}
+
+// Punctuation only: a quoted "," or line end is a field's text, not a separator.
+bool CQueryEvaluator::AtPunctuation(const char* text)
+{
+    return *m_Lexer == LEXEME_PUNCTUATION && *m_Lexer == text;
 }
 
 void CQueryEvaluator::ReadField(CAttribute* attribute, char* record)

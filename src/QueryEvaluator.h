@@ -71,6 +71,8 @@ private:
     void ReadColumn(CTable* table);
     void ReadRecords(CTable* table);
     void ReadField(CAttribute* attribute, char* record);
+    void SkipToNextLine();
+    bool AtPunctuation(const char* text);
     CTable* AddTable(CTable* table);
 
     CTable* ParseQuery();
