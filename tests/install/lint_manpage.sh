@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Lints the manual page with every linter found; exit code 77 (skipped) when there is none.
+set -u
+page=$1
+ran=0
+failed=0
+if command -v mandoc >/dev/null; then
+    ran=1
+    if ! mandoc -T lint -W warning "$page"; then
+        echo "FAIL: mandoc -T lint"
+        failed=1
+    fi
+fi
+if command -v groff >/dev/null; then
+    ran=1
+    messages=$(groff -ww -man -z "$page" 2>&1)
+    if [ -n "$messages" ]; then
+        echo "$messages"
+        echo "FAIL: groff -ww"
+        failed=1
+    fi
+fi
+[ $ran -eq 1 ] || { echo "no man page linter found"; exit 77; }
+exit $failed
