@@ -26,7 +26,15 @@ char* CRecordArena::Allocate(size_t size)
     if (size > m_Available || m_pFree == nullptr)
     {
         size_t blockSize = std::max(size, m_NextBlockSize);
-        m_Blocks.emplace_back(new char[blockSize]);
+        // Blocks are the largest allocations: their failure must reach the caller as bad_alloc
+        // even under an allocator whose plain new ends the process instead. The block is owned
+        // before the list grows, so that a failing growth does not leak it.
+        std::unique_ptr<char[]> block(new (std::nothrow) char[blockSize]);
+        if (block == nullptr)
+        {
+            throw std::bad_alloc();
+        }
+        m_Blocks.push_back(std::move(block));
         m_pFree = m_Blocks.back().get();
         m_Available = blockSize;
         m_NextBlockSize = std::min(m_NextBlockSize * 2, kMaxBlockSize);
