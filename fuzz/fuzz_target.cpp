@@ -2,10 +2,11 @@
 // written to a file, the evaluator runs from the two file names and any report goes to a stream.
 //
 // The heap is bounded here, so that an input that legitimately asks for more memory than the
-// machine has (a huge char(N), a vast product) takes the program's "Not enough memory." path,
-// as it would on a smaller machine, instead of reaching the sanitizer's allocator, which dies
-// rather than throw. Everything still goes through malloc and free, so leaks and misuse stay
-// visible to the sanitizers.
+// budget (a huge char(N), a vast product) takes the program's "Not enough memory." path, as it
+// would on a smaller machine, instead of reaching the sanitizer's allocator, which dies rather
+// than throw. The budget is small, so that even filling all of it stays far inside the time
+// limit. Everything still goes through malloc and free, so leaks and misuse stay visible to
+// the sanitizers.
 #include <sanitizer/allocator_interface.h>
 
 #include <cstddef>
@@ -23,12 +24,14 @@
 namespace
 {
 
-// Live heap bytes allowed in the whole process, the fuzzer's own included.
-const std::size_t kHeapBudget = std::size_t(512) << 20;
+// Heap bytes that one run may hold live, on top of what was live when it started (the
+// fuzzer's own corpus and state).
+const std::size_t kHeapBudget = std::size_t(64) << 20;
+std::size_t g_HeapLimit = kHeapBudget;
 
 void* Allocate(std::size_t size) noexcept
 {
-    if (size > kHeapBudget || __sanitizer_get_current_allocated_bytes() > kHeapBudget - size)
+    if (size > g_HeapLimit || __sanitizer_get_current_allocated_bytes() > g_HeapLimit - size)
     {
         return nullptr;
     }
@@ -119,6 +122,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    g_HeapLimit = __sanitizer_get_current_allocated_bytes() + kHeapBudget;
     {
         std::ofstream input(g_InputName, std::ios::binary | std::ios::trunc);
         input.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
