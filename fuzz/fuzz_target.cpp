@@ -9,6 +9,7 @@
 // the sanitizers.
 #include <sanitizer/allocator_interface.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,21 +22,33 @@
 
 #include "QueryEvaluator.h"
 
+// The linker sends the program's own calls of the C allocation functions here (--wrap), so that
+// they count against the budget too; the __real_ functions are the sanitizer's.
+extern "C"
+{
+    void* __real_malloc(std::size_t size);
+    void* __real_calloc(std::size_t count, std::size_t size);
+    void* __real_realloc(void* memory, std::size_t size);
+    void* __real_aligned_alloc(std::size_t alignment, std::size_t size);
+    int __real_posix_memalign(void** memory, std::size_t alignment, std::size_t size);
+}
+
 namespace
 {
 
 // Heap bytes that one run may hold live, on top of what was live when it started (the
-// fuzzer's own corpus and state).
+// fuzzer's own corpus and state). Between runs the heap is not bounded.
 const std::size_t kHeapBudget = std::size_t(64) << 20;
-std::size_t g_HeapLimit = kHeapBudget;
+std::size_t g_HeapLimit = SIZE_MAX;
+
+bool WithinBudget(std::size_t size)
+{
+    return size <= g_HeapLimit && __sanitizer_get_current_allocated_bytes() <= g_HeapLimit - size;
+}
 
 void* Allocate(std::size_t size) noexcept
 {
-    if (size > g_HeapLimit || __sanitizer_get_current_allocated_bytes() > g_HeapLimit - size)
-    {
-        return nullptr;
-    }
-    return std::malloc(size == 0 ? 1 : size);
+    return WithinBudget(size) ? __real_malloc(size == 0 ? 1 : size) : nullptr;
 }
 
 void* AllocateOrThrow(std::size_t size)
@@ -101,6 +114,34 @@ void operator delete[](void* memory, const std::nothrow_t&) noexcept
     std::free(memory);
 }
 
+extern "C"
+{
+    void* __wrap_malloc(std::size_t size)
+    {
+        return WithinBudget(size) ? __real_malloc(size) : nullptr;
+    }
+    void* __wrap_calloc(std::size_t count, std::size_t size)
+    {
+        if (size != 0 && count > g_HeapLimit / size)
+        {
+            return nullptr;
+        }
+        return WithinBudget(count * size) ? __real_calloc(count, size) : nullptr;
+    }
+    void* __wrap_realloc(void* memory, std::size_t size)
+    {
+        return WithinBudget(size) ? __real_realloc(memory, size) : nullptr;
+    }
+    void* __wrap_aligned_alloc(std::size_t alignment, std::size_t size)
+    {
+        return WithinBudget(size) ? __real_aligned_alloc(alignment, size) : nullptr;
+    }
+    int __wrap_posix_memalign(void** memory, std::size_t alignment, std::size_t size)
+    {
+        return WithinBudget(size) ? __real_posix_memalign(memory, alignment, size) : ENOMEM;
+    }
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "raeval_fuzz.XXXXXX").string();
@@ -122,7 +163,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    g_HeapLimit = __sanitizer_get_current_allocated_bytes() + kHeapBudget;
     {
         std::ofstream input(g_InputName, std::ios::binary | std::ios::trunc);
         input.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -135,8 +175,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::remove(g_OutputName, error);
 
     std::ostringstream err;
+    g_HeapLimit = __sanitizer_get_current_allocated_bytes() + kHeapBudget;
     int status =
         QueryEvaluator::CQueryEvaluator::Run(g_InputName.c_str(), g_OutputName.c_str(), err);
+    g_HeapLimit = SIZE_MAX;
 
     // A run ends in a result and silence, or in exactly one report.
     const std::string report = err.str();
