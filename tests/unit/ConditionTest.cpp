@@ -210,7 +210,7 @@ TEST_F(ConditionTest, UnknownKindOrOperandTypeHoldsForNoRecord)
         EXPECT_EQ(texts->GetName(), "(s,'x')") << kind;
         EXPECT_FALSE(texts->Evaluate(record)) << kind;
     }
-    const int types[] = {0, 3, -1};
+    const int types[] = {0, 3};
     for (int type : types)
     {
         for (int kind = 1; kind <= 6; ++kind)

@@ -181,14 +181,15 @@ TEST(TableTest, CopyKeepsRecordsOrderAndEveryName)
     AddRow(*source, {"3", "1", "c"});
     AddRow(*source, {"1", "2", "a"});
     AddRow(*source, {"3", "1", "c"});
+    // a and s keep finding their columns under their former names; b finds column 0.
     source->RenameAttribute(0, "b");
-    source->RenameAttribute(1, "a");
+    source->RenameAttribute(2, "x");
 
     std::unique_ptr<CTable> copy(source->Copy("S"));
     EXPECT_EQ(copy->GetName(), "S");
     EXPECT_EQ(Layout(*copy), Layout(*source));
     EXPECT_EQ(copy->GetRecordSize(), source->GetRecordSize());
-    const char* names[] = {"a", "b", "s", "x"};
+    const char* names[] = {"a", "b", "s", "x", "t"};
     for (const char* name : names)
     {
         const CAttribute* original = source->GetAttribute(name);
@@ -200,12 +201,15 @@ TEST(TableTest, CopyKeepsRecordsOrderAndEveryName)
             EXPECT_NE(copied, original) << name;
         }
     }
+    EXPECT_EQ(copy->GetAttribute("a"), copy->GetAttribute(0));
+    EXPECT_EQ(copy->GetAttribute("b"), copy->GetAttribute(0));
+    EXPECT_EQ(copy->GetAttribute("s"), copy->GetAttribute(2));
     // Further renames of the copy leave the source alone, and the copy outlives it.
-    copy->RenameAttribute(2, "t");
+    copy->RenameAttribute(1, "t");
     EXPECT_EQ(source->GetAttribute("t"), nullptr);
     source.reset();
     EXPECT_EQ(Rows(*copy), (Strings{"3,1,'c'", "1,2,'a'", "3,1,'c'"}));
-    EXPECT_EQ(copy->GetAttribute("t"), copy->GetAttribute(2));
+    EXPECT_EQ(copy->GetAttribute("t"), copy->GetAttribute(1));
 }
 
 TEST(TableTest, CompareWalksTheSchemaInOrder)
