@@ -73,6 +73,9 @@ CQueryEvaluator::CQueryEvaluator(const char* inputName, const char* outputName)
     Open(inputName, outputName, kLineNotFound);
 }
 
+// The names come by value, as the class declares this constructor.
+// cppcheck-suppress passedByValue
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 CQueryEvaluator::CQueryEvaluator(std::string inputName, std::string outputName)
     : m_Lexer(&m_Input), m_pSelectionTable(nullptr), m_Depth(0)
 {
@@ -487,8 +490,9 @@ CTable* CQueryEvaluator::ParseSelect()
     m_Lexer.Expect(",");
     m_pSelectionTable = source;
     std::unique_ptr<CExpression> condition(ParseExpression());
-    m_Conditions.push_back(condition.get());
-    const CExpression* root = condition.release();
+    // The slot comes first, so that nothing can fail once the list owns the condition.
+    m_Conditions.push_back(nullptr);
+    const CExpression* root = m_Conditions.back() = condition.release();
     m_Lexer.Expect(")");
     return AddTable(source->Select(root));
 }
@@ -571,8 +575,8 @@ COperand* CQueryEvaluator::ParseOperand()
     {
         return ParseAttribute();
     }
-    m_Constants.push_back(constant.get());
-    return constant.release();
+    m_Constants.push_back(nullptr);
+    return m_Constants.back() = constant.release();
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

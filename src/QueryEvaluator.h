@@ -16,13 +16,15 @@ class CQueryEvaluator
 {
 public:
     // Every kind takes the raising unit, the function (always empty), the line, then the texts
-    // of its message.
+    // of its message. Kind is a class name, which parentheses cannot enclose.
+    // NOLINTBEGIN(bugprone-macro-parentheses)
 #define RAEVAL_EXCEPTION_KIND_1(Kind)                                          \
     class Kind : public Common::Exception                                      \
     {                                                                          \
     public:                                                                    \
         Kind(const char* file, const char* function, int line, const char* a); \
     }
+    // NOLINTEND(bugprone-macro-parentheses)
     RAEVAL_EXCEPTION_KIND_1(Exception_FileNotFound);
     RAEVAL_EXCEPTION_KIND_1(Exception_FileNotWritable);
     RAEVAL_EXCEPTION_KIND_1(Exception_SameFile);
