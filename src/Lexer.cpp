@@ -1,25 +1,62 @@
 #include "stdafx.h"
 #include "Lexer.h"
 
+#include <array>
+
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
-bool operator==(const SLexeme& lexeme, const char* text)
+namespace
 {
-    return lexeme.text == text;
-}
-bool operator==(const SLexeme& lexeme, int kind)
+
+const size_t kBlockSize = size_t(1) << 16;
+
+// Character classes as bits of one table entry per byte value.
+enum : unsigned char
 {
-    return lexeme.kind == kind;
-}
-bool operator!=(const SLexeme& lexeme, const char* text)
+    CLASS_ALPHABETIC = 1,
+    CLASS_NUMERIC = 2,
+    CLASS_NAME = 4,  // what continues a name: alphameric or a full stop
+    CLASS_WHITESPACE = 8,
+    CLASS_NOT_QUOTE = 16
+};
+
+// Letters of ASCII only; bytes above 0x7F are negative as signed chars and belong to no class
+// but whitespace. The minus sign counts as a digit, so -12 and 12-3 are single number lexemes.
+// Everything up to the blank as a signed char is whitespace but the newline, which is a lexeme
+// of its own.
+constexpr unsigned char ClassOf(int value)
 {
-    return !(lexeme == text);
+    const signed char c = static_cast<signed char>(value);
+    const bool alphabetic = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const bool numeric = (c >= '0' && c <= '9') || c == '-';
+    unsigned char bits = 0;
+    bits |= alphabetic ? CLASS_ALPHABETIC : 0;
+    bits |= numeric ? CLASS_NUMERIC : 0;
+    bits |= alphabetic || numeric || c == '.' ? CLASS_NAME : 0;
+    bits |= c <= 0x20 && c != '\n' ? CLASS_WHITESPACE : 0;
+    bits |= c != '\'' ? CLASS_NOT_QUOTE : 0;
+    return bits;
 }
-bool operator!=(const SLexeme& lexeme, int kind)
+
+constexpr std::array<unsigned char, 256> MakeClasses()
 {
-    return !(lexeme == kind);
+    std::array<unsigned char, 256> classes{};
+    for (int value = 0; value < 256; ++value)
+    {
+        classes[static_cast<size_t>(value)] = ClassOf(value);
+    }
+    return classes;
 }
+
+constexpr std::array<unsigned char, 256> kClasses = MakeClasses();
+
+inline bool IsOfClass(char c, unsigned char classMask)
+{
+    return (kClasses[static_cast<unsigned char>(c)] & classMask) != 0;
+}
+
+}  // namespace
 
 CLexer::Exception_NotAsExpected::Exception_NotAsExpected(const char* file, const char* function,
                                                          int line, const char* expected,
@@ -32,52 +69,100 @@ CLexer::Exception_NotAsExpected::Exception_NotAsExpected(const char* file, const
 // A blank counts as the look-ahead of a new lexer, so the first advance reads the first
 // character.
 CLexer::CLexer(std::istream* input)
-    : m_Lexeme{std::string(), LEXEME_NONE}, m_pInput(input), m_LookAhead(' '), m_bPastEnd(false)
+    : m_Lexeme{std::string(), LEXEME_NONE},
+      m_pInput(input),
+      m_LookAhead(' '),
+      m_bPastEnd(false),
+      m_bAtEnd(false),
+      m_pNext(nullptr),
+      m_pEnd(nullptr)
 {
 }
 
+// What is left of the old stream's block is dropped.
 void CLexer::SetInput(std::istream* input)
 {
     m_pInput = input;
+    m_pNext = m_pEnd;
+    m_bAtEnd = false;
     Read();
 }
 
-// One unformatted read through the stream buffer. Any failure, not only the end of the file,
-// ends the input: a stream that keeps failing without eofbit must not keep the lexer waiting.
-void CLexer::Read()
+// One unformatted block read through the stream buffer, then the block's first character. Any
+// failure, not only the end of the file, ends the input: a stream that keeps failing without
+// eofbit must not keep the lexer waiting.
+void CLexer::ReadBlock()
 {
     std::streambuf* buffer = m_pInput->rdbuf();
-    int c = buffer ? buffer->sbumpc() : std::char_traits<char>::eof();
-    if (c == std::char_traits<char>::eof())
+    if (m_pBlock == nullptr)
     {
+        m_pBlock.reset(new char[kBlockSize]);
+    }
+    std::streamsize count =
+        buffer ? buffer->sgetn(m_pBlock.get(), static_cast<std::streamsize>(kBlockSize)) : 0;
+    if (count <= 0)
+    {
+        m_bAtEnd = true;
         m_pInput->setstate(std::ios::eofbit);
         return;
     }
-    m_LookAhead = static_cast<char>(c);
+    m_pNext = m_pBlock.get();
+    m_pEnd = m_pNext + count;
+    m_LookAhead = *m_pNext++;
 }
 
-// Letters of ASCII only; bytes above 0x7F are negative as signed chars and belong to no class.
 bool CLexer::IsAlphabetic(char c) const
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return IsOfClass(c, CLASS_ALPHABETIC);
 }
 
-// The minus sign counts as a digit, so -12 and 12-3 are single number lexemes.
 bool CLexer::IsNumeric(char c) const
 {
-    return (c >= '0' && c <= '9') || c == '-';
+    return IsOfClass(c, CLASS_NUMERIC);
 }
 
 bool CLexer::IsAlphameric(char c) const
 {
-    return IsNumeric(c) || IsAlphabetic(c);
+    return IsOfClass(c, CLASS_ALPHABETIC | CLASS_NUMERIC);
 }
 
-// Everything up to the blank as a signed char but the newline, which is a lexeme of its own;
-// bytes 0x80 to 0xFF are negative and so count as whitespace too.
 bool CLexer::IsWhitespace(char c) const
 {
-    return static_cast<signed char>(c) <= 0x20 && c != '\n';
+    return IsOfClass(c, CLASS_WHITESPACE);
+}
+
+// The same as accepting one character at a time, but the text grows by whole runs of the block.
+// A look-ahead that came from a read is always the character before m_pNext.
+void CLexer::AcceptRun(unsigned char classMask)
+{
+    if (AtEnd() || !IsOfClass(m_LookAhead, classMask))
+    {
+        return;
+    }
+    const char* start = m_pNext - 1;
+    for (;;)
+    {
+        const char* end = m_pNext;
+        while (end != m_pEnd && IsOfClass(*end, classMask))
+        {
+            ++end;
+        }
+        m_Lexeme.text.append(start, static_cast<size_t>(end - start));
+        if (end != m_pEnd)
+        {
+            m_LookAhead = *end;
+            m_pNext = end + 1;
+            return;
+        }
+        m_LookAhead = end[-1];
+        m_pNext = end;
+        Read();
+        if (AtEnd() || !IsOfClass(m_LookAhead, classMask))
+        {
+            return;
+        }
+        start = m_pNext - 1;
+    }
 }
 
 void CLexer::Accept(bool read)
@@ -98,6 +183,16 @@ void CLexer::SkipWhitespace()
 {
     while (IsWhitespace(m_LookAhead) && !AtEnd())
     {
+        const char* end = m_pNext;
+        while (end != m_pEnd && IsOfClass(*end, CLASS_WHITESPACE))
+        {
+            ++end;
+        }
+        if (end != m_pNext)
+        {
+            m_LookAhead = end[-1];
+            m_pNext = end;
+        }
         Read();
     }
 }
@@ -133,19 +228,13 @@ void CLexer::NextLexeme()
 void CLexer::ReadName()
 {
     m_Lexeme.kind = LEXEME_NAME;
-    while (!AtEnd() && (IsAlphameric(m_LookAhead) || m_LookAhead == '.'))
-    {
-        Accept(true);
-    }
+    AcceptRun(CLASS_NAME);
 }
 
 void CLexer::ReadNumber()
 {
     m_Lexeme.kind = LEXEME_NUMBER;
-    while (!AtEnd() && IsNumeric(m_LookAhead))
-    {
-        Accept(true);
-    }
+    AcceptRun(CLASS_NUMERIC);
 }
 
 // No escapes: a string ends at the next quote, or runs to the end of the input.
@@ -153,10 +242,7 @@ void CLexer::ReadString()
 {
     m_Lexeme.kind = LEXEME_STRING;
     Reject();
-    while (!AtEnd() && m_LookAhead != '\'')
-    {
-        Accept(true);
-    }
+    AcceptRun(CLASS_NOT_QUOTE);
     Reject();
 }
 

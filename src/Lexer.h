@@ -26,14 +26,29 @@ enum
     LEXEME_PUNCTUATION = 4
 };
 
-bool operator==(const SLexeme& lexeme, const char* text);
-bool operator==(const SLexeme& lexeme, int kind);
-bool operator!=(const SLexeme& lexeme, const char* text);
-bool operator!=(const SLexeme& lexeme, int kind);
+// Inline: the loader tests every lexeme of every record line against "," and the line end.
+inline bool operator==(const SLexeme& lexeme, const char* text)
+{
+    const size_t length = std::strlen(text);
+    return lexeme.text.size() == length && std::memcmp(lexeme.text.data(), text, length) == 0;
+}
+inline bool operator==(const SLexeme& lexeme, int kind)
+{
+    return lexeme.kind == kind;
+}
+inline bool operator!=(const SLexeme& lexeme, const char* text)
+{
+    return !(lexeme == text);
+}
+inline bool operator!=(const SLexeme& lexeme, int kind)
+{
+    return !(lexeme == kind);
+}
 
 // Reads a stream that it does not own. Once the stream has no character left, AtEnd() is true
 // and advancing keeps the last lexeme current: the lexeme that ends with the input's last
-// character is already current with AtEnd() true.
+// character is already current with AtEnd() true. The stream is read in blocks, so the lexer
+// may have taken more of it than its lexemes used.
 class CLexer
 {
 public:
@@ -59,7 +74,7 @@ public:
     }
     SLexeme& operator*() { return m_Lexeme; }
     SLexeme* operator->() { return &m_Lexeme; }
-    bool AtEnd() const { return m_pInput->eof(); }
+    bool AtEnd() const { return m_bAtEnd; }
     // True when the last advance found no lexeme left: the current lexeme was read before and
     // is stale. A stale lexeme never satisfies Expect, so a query that ends too early is
     // reported instead of matching its last lexeme twice.
@@ -88,13 +103,32 @@ private:
     void ReadPunctuation();
     void Accept(bool read);
     void Reject();
-    void Read();
+    // The next character into the look-ahead; at the end of the input the look-ahead stays.
+    void Read()
+    {
+        if (m_pNext != m_pEnd)
+        {
+            m_LookAhead = *m_pNext++;
+        }
+        else
+        {
+            ReadBlock();
+        }
+    }
+    void ReadBlock();
+    // Accepts the look-ahead and the characters after it while they are of the class.
+    void AcceptRun(unsigned char classMask);
     bool IsWhitespace(char c) const;
 
     SLexeme m_Lexeme;
     std::istream* m_pInput;
     char m_LookAhead;
     bool m_bPastEnd;
+    bool m_bAtEnd;
+    // The block read last; m_pNext is the character after the look-ahead.
+    std::unique_ptr<char[]> m_pBlock;
+    const char* m_pNext;
+    const char* m_pEnd;
 };
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -1,7 +1,6 @@
 #include "stdafx.h"
 #include "Operand.h"
 
-#include <cctype>
 #include <charconv>
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
@@ -10,7 +9,9 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 EScanResult ScanInteger(const char* text, int& value)
 {
     value = 0;
-    while (std::isspace(static_cast<unsigned char>(*text)))
+    // The white space of the "C" locale, the only one this program runs in, without a call per
+    // character: every field of every loaded record comes through here.
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
     {
         ++text;
     }

@@ -486,7 +486,9 @@ CTable* CQueryEvaluator::ParseSelect()
 {
     ++m_Lexer;
     m_Lexer.Expect("(");
-    CTable* source = ParseQuery();
+    CTable* left = nullptr;
+    CTable* right = nullptr;
+    CTable* source = ParseSelectSource(left, right);
     m_Lexer.Expect(",");
     m_pSelectionTable = source;
     std::unique_ptr<CExpression> condition(ParseExpression());
@@ -494,7 +496,25 @@ CTable* CQueryEvaluator::ParseSelect()
     m_Conditions.push_back(nullptr);
     const CExpression* root = m_Conditions.back() = condition.release();
     m_Lexer.Expect(")");
+    if (left != nullptr)
+    {
+        return AddTable(SelectFromProduct(*source, *left, *right, root));
+    }
     return AddTable(source->Select(root));
+}
+
+// The query that a selection reads. A product form is not built: its operands are returned in
+// left and right, and in its place a table with the product's name and schema but no records,
+// so that the condition's names resolve exactly as against the product.
+CTable* CQueryEvaluator::ParseSelectSource(CTable*& left, CTable*& right)
+{
+    if (*m_Lexer != "product")
+    {
+        return ParseQuery();
+    }
+    CNesting nesting(m_Depth);
+    ParseOperands(left, right);
+    return AddTable(ProductSchema(*left, *right));
 }
 
 // AND "(" condition "," condition ")" | OR (...) | NOT "(" condition ")" | comparison

@@ -85,6 +85,7 @@ private:
     CTable* ParseMinus();
     CTable* ParseProduct();
     CTable* ParseSelect();
+    CTable* ParseSelectSource(CTable*& left, CTable*& right);
     CAttribute* ParseAttribute();
     CExpression* ParseExpression();
     CExpression* ParseBoolean(CBinaryExpression* node);

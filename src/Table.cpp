@@ -11,6 +11,14 @@
 #include "AttributeString.h"
 #include "Expression.h"
 
+#include <charconv>
+#include <string_view>
+#include <typeinfo>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
@@ -18,7 +26,32 @@ namespace
 {
 const int kLineIncompatible = 112;
 const int kLineRecordTooLarge = 121;
-const size_t kMaxBlockSize = size_t(1) << 20;
+// Large tables get blocks of whole huge pages: far fewer page faults while they are filled.
+const size_t kMaxBlockSize = size_t(1) << 22;
+const size_t kHugePageSize = size_t(1) << 21;
+
+// At least size bytes; size becomes the block's usable size. Null when memory is short.
+char* AllocateBlock(size_t& size)
+{
+    if (size < kMaxBlockSize)
+    {
+        return static_cast<char*>(std::malloc(size));
+    }
+    if (size > std::numeric_limits<size_t>::max() - kHugePageSize)
+    {
+        return nullptr;
+    }
+    size = (size + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+    char* block = static_cast<char*>(std::aligned_alloc(kHugePageSize, size));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (block != nullptr)
+    {
+        // Only advice: without huge pages the block works the same.
+        madvise(block, size, MADV_HUGEPAGE);
+    }
+#endif
+    return block;
+}
 }  // namespace
 
 char* CRecordArena::Allocate(size_t size)
@@ -29,7 +62,7 @@ char* CRecordArena::Allocate(size_t size)
         // Blocks are the largest allocations: their failure must reach the caller as bad_alloc
         // even under an allocator whose plain new ends the process instead. The block is owned
         // before the list grows, so that a failing growth does not leak it.
-        std::unique_ptr<char[]> block(new (std::nothrow) char[blockSize]);
+        std::unique_ptr<char[], SFreeBlock> block(AllocateBlock(blockSize));
         if (block == nullptr)
         {
             throw std::bad_alloc();
@@ -78,18 +111,47 @@ CTable::Exception_RecordTooLarge::Exception_RecordTooLarge(const char* file, con
 {
 }
 
-CTable::CTable(std::string name) : m_Name(std::move(name)), m_RecordSize(0) {}
+CTable::CTable(std::string name)
+    : m_Name(std::move(name)), m_RecordSize(0), m_pArena(std::make_shared<CRecordArena>())
+{
+}
 
+// The records go with the arenas.
 CTable::~CTable()
 {
-    DestroyRecords();
     DestroyAttributes();
 }
 
+// An arena that another table shares stays with that table; this one starts a new one.
 void CTable::DestroyRecords()
 {
     m_Records.clear();
-    m_Arena.Clear();
+    m_SharedArenas.clear();
+    if (m_pArena.use_count() > 1)
+    {
+        m_pArena = std::make_shared<CRecordArena>();
+    }
+    else
+    {
+        m_pArena->Clear();
+    }
+}
+
+void CTable::ShareRecordsOf(const CTable& source)
+{
+    auto share = [this](const std::shared_ptr<const CRecordArena>& arena)
+    {
+        if (arena.get() != m_pArena.get() &&
+            std::find(m_SharedArenas.begin(), m_SharedArenas.end(), arena) == m_SharedArenas.end())
+        {
+            m_SharedArenas.push_back(arena);
+        }
+    };
+    share(source.m_pArena);
+    for (const std::shared_ptr<const CRecordArena>& arena : source.m_SharedArenas)
+    {
+        share(arena);
+    }
 }
 
 void CTable::DestroyAttributes()
@@ -171,21 +233,21 @@ void CTable::RenameAttribute(int index, std::string name)
 
 char* CTable::CreateRecord()
 {
-    char* record = m_Arena.Allocate(static_cast<size_t>(m_RecordSize));
+    char* record = m_pArena->Allocate(static_cast<size_t>(m_RecordSize));
     std::memset(record, 0, static_cast<size_t>(m_RecordSize));
     return record;
 }
 
 char* CTable::CreateRecord(const char* record)
 {
-    char* copy = m_Arena.Allocate(static_cast<size_t>(m_RecordSize));
+    char* copy = m_pArena->Allocate(static_cast<size_t>(m_RecordSize));
     std::memcpy(copy, record, static_cast<size_t>(m_RecordSize));
     return copy;
 }
 
 char* CTable::CreateRecord(const char* record, const std::vector<CAttribute*>& attributes)
 {
-    char* copy = m_Arena.Allocate(static_cast<size_t>(m_RecordSize));
+    char* copy = m_pArena->Allocate(static_cast<size_t>(m_RecordSize));
     for (size_t i = 0; i < attributes.size(); ++i)
     {
         std::memcpy(copy + m_Schema[i]->GetOffset(), record + attributes[i]->GetOffset(),
@@ -196,7 +258,7 @@ char* CTable::CreateRecord(const char* record, const std::vector<CAttribute*>& a
 
 char* CTable::CreateRecord(const char* first, int firstSize, const char* second, int secondSize)
 {
-    char* record = m_Arena.Allocate(static_cast<size_t>(m_RecordSize));
+    char* record = m_pArena->Allocate(static_cast<size_t>(m_RecordSize));
     std::memcpy(record, first, static_cast<size_t>(firstSize));
     std::memcpy(record + firstSize, second, static_cast<size_t>(secondSize));
     return record;
@@ -204,7 +266,7 @@ char* CTable::CreateRecord(const char* first, int firstSize, const char* second,
 
 void CTable::DestroyRecord(char* record)
 {
-    m_Arena.Release(record, static_cast<size_t>(m_RecordSize));
+    m_pArena->Release(record, static_cast<size_t>(m_RecordSize));
 }
 
 void CTable::SortedInsert(char* record)
@@ -229,6 +291,24 @@ void CTable::SortedInsert(char* record)
 namespace
 {
 
+// Sorted, merged or selected records lie scattered over the arenas: asking for the record a
+// few steps ahead hides most of the wait for memory.
+const size_t kPrefetchDistance = 16;
+
+template <typename Pointer>
+inline void PrefetchAhead(const std::vector<Pointer>& records, size_t index)
+{
+#if defined(__GNUC__)
+    if (index + kPrefetchDistance < records.size())
+    {
+        __builtin_prefetch(records[index + kPrefetchDistance]);
+    }
+#else
+    (void)records;
+    (void)index;
+#endif
+}
+
 int CompareBy(const std::vector<CAttribute*>& attributes, const char* first, const char* second)
 {
     for (const CAttribute* attribute : attributes)
@@ -242,33 +322,167 @@ int CompareBy(const std::vector<CAttribute*>& attributes, const char* first, con
     return 0;
 }
 
-// The records ascending by the columns, each kept once: the first of every run of equal
-// records, as inserting them one by one in their order into a sorted list would keep.
-std::vector<const char*> SortedSet(const std::vector<char*>& records,
-                                   const std::vector<CAttribute*>& attributes)
+// The order of records by a list of columns, as CompareBy gives it, without a virtual call per
+// field for the built-in column kinds. It also gives each record an 8-byte prefix of its sort
+// key, so that sorting compares numbers in a contiguous array and looks at the records only
+// where the prefixes are equal.
+class CRecordOrder
 {
-    std::vector<const char*> sorted(records.begin(), records.end());
-    auto less = [&attributes](const char* first, const char* second)
-    { return CompareBy(attributes, first, second) < 0; };
-    auto strictlyAscending = [&less](const std::vector<const char*>& list)
+public:
+    explicit CRecordOrder(const std::vector<CAttribute*>& attributes)
+        : m_Attributes(attributes), m_bBuiltIn(true), m_KeySize(0)
     {
-        for (size_t i = 1; i < list.size(); ++i)
+        for (const CAttribute* attribute : attributes)
         {
-            if (!less(list[i - 1], list[i]))
+            bool isInt = typeid(*attribute) == typeid(CAttributeInt);
+            m_bBuiltIn = m_bBuiltIn && (isInt || typeid(*attribute) == typeid(CAttributeString));
+            m_Columns.push_back(SColumn{static_cast<size_t>(attribute->GetOffset()),
+                                        static_cast<size_t>(attribute->GetSize()), isInt});
+            m_KeySize += m_Columns.back().size;
+        }
+    }
+
+    int Compare(const char* first, const char* second) const
+    {
+        if (!m_bBuiltIn)
+        {
+            return CompareBy(m_Attributes, first, second);
+        }
+        for (const SColumn& column : m_Columns)
+        {
+            int order;
+            if (column.isInt)
             {
-                return false;
+                int left, right;
+                std::memcpy(&left, first + column.offset, sizeof left);
+                std::memcpy(&right, second + column.offset, sizeof right);
+                order = (left > right) - (left < right);
+            }
+            else
+            {
+                order = std::strcmp(first + column.offset, second + column.offset);
+            }
+            if (order != 0)
+            {
+                return order;
             }
         }
-        return true;
-    };
-    if (strictlyAscending(sorted))
-    {
-        return sorted;
+        return 0;
     }
-    std::stable_sort(sorted.begin(), sorted.end(), less);
-    auto equal = [&attributes](const char* first, const char* second)
-    { return CompareBy(attributes, first, second) == 0; };
-    sorted.erase(std::unique(sorted.begin(), sorted.end(), equal), sorted.end());
+
+    // The first 8 bytes of the key in which the columns follow one another with fixed widths:
+    // an int as 4 bytes big-endian with its sign bit flipped, a char(N) field as its text
+    // padded with zeros to N + 1 bytes. Comparing two keys byte by byte orders as Compare does,
+    // so different prefixes order two records by themselves.
+    uint64_t Prefix(const char* record) const
+    {
+        uint64_t prefix = 0;
+        size_t filled = 0;
+        for (size_t c = 0; c < m_Columns.size() && filled < 8 && m_bBuiltIn; ++c)
+        {
+            const SColumn& column = m_Columns[c];
+            const char* field = record + column.offset;
+            if (column.isInt)
+            {
+                uint32_t value;
+                std::memcpy(&value, field, sizeof value);
+                value ^= 0x80000000u;
+                for (int shift = 24; shift >= 0 && filled < 8; shift -= 8, ++filled)
+                {
+                    prefix |= uint64_t((value >> shift) & 0xFF) << (56 - 8 * filled);
+                }
+                continue;
+            }
+            size_t i = 0;
+            for (; i < column.size && filled < 8 && field[i] != 0; ++i, ++filled)
+            {
+                prefix |= uint64_t(static_cast<unsigned char>(field[i])) << (56 - 8 * filled);
+            }
+            filled += std::min(column.size - i, 8 - filled);
+        }
+        return prefix;
+    }
+
+    // Whether equal prefixes mean equal records.
+    bool PrefixIsWholeKey() const { return m_bBuiltIn && m_KeySize <= 8; }
+
+private:
+    struct SColumn
+    {
+        size_t offset;
+        size_t size;
+        bool isInt;
+    };
+
+    const std::vector<CAttribute*>& m_Attributes;
+    std::vector<SColumn> m_Columns;
+    bool m_bBuiltIn;
+    size_t m_KeySize;
+};
+
+// The records ascending by the columns, each kept once: what inserting them one by one into a
+// sorted list would keep. Which of several equal records stays is not told apart, since equal
+// records print the same and compare equal everywhere.
+std::vector<const char*> SortedSet(const std::vector<char*>& records, const CRecordOrder& order)
+{
+    bool ascending = true;
+    for (size_t i = 1; i < records.size() && ascending; ++i)
+    {
+        ascending = order.Compare(records[i - 1], records[i]) < 0;
+    }
+    if (ascending)
+    {
+        return std::vector<const char*>(records.begin(), records.end());
+    }
+
+    struct SKeyed
+    {
+        uint64_t prefix;
+        const char* record;
+    };
+    std::vector<SKeyed> keyed;
+    keyed.reserve(records.size());
+    for (const char* record : records)
+    {
+        keyed.push_back(SKeyed{order.Prefix(record), record});
+    }
+    std::sort(keyed.begin(), keyed.end(),
+              [](const SKeyed& first, const SKeyed& second)
+              { return first.prefix < second.prefix; });
+    // Runs of equal prefixes are ordered by the whole records, and equal records dropped.
+    size_t kept = 0;
+    for (size_t begin = 0; begin < keyed.size();)
+    {
+        size_t end = begin + 1;
+        while (end < keyed.size() && keyed[end].prefix == keyed[begin].prefix)
+        {
+            ++end;
+        }
+        if (order.PrefixIsWholeKey())
+        {
+            keyed[kept++] = keyed[begin];
+            begin = end;
+            continue;
+        }
+        std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(begin),
+                  keyed.begin() + static_cast<std::ptrdiff_t>(end),
+                  [&order](const SKeyed& first, const SKeyed& second)
+                  { return order.Compare(first.record, second.record) < 0; });
+        for (size_t i = begin; i < end; ++i)
+        {
+            if (i == begin || order.Compare(keyed[kept - 1].record, keyed[i].record) != 0)
+            {
+                keyed[kept++] = keyed[i];
+            }
+        }
+        begin = end;
+    }
+    std::vector<const char*> sorted;
+    sorted.reserve(kept);
+    for (size_t i = 0; i < kept; ++i)
+    {
+        sorted.push_back(keyed[i].record);
+    }
     return sorted;
 }
 
@@ -304,7 +518,9 @@ CTable* CTable::Project(const std::vector<CAttribute*>& attributes) const
     }
     std::unique_ptr<CTable> result(new CTable(name + ")"));
     result->SetSchema(attributes);
-    for (const char* record : SortedSet(m_Records, attributes))
+    std::vector<const char*> sorted = SortedSet(m_Records, CRecordOrder(attributes));
+    result->ReserveRecords(sorted.size());
+    for (const char* record : sorted)
     {
         result->Insert(result->CreateRecord(record, attributes));
     }
@@ -348,92 +564,101 @@ bool CTable::HasLayoutOf(const CTable& other) const
 namespace
 {
 
-// Both operands viewed as sorted sets by left's order, and a result with left's schema.
-struct SMergeInput
+// Walks both operands as sorted sets by left's order, as a merge of two sorted lists. Every
+// record taken into the result is handed to emit; right's records have left's layout.
+template <bool kUnion, typename Emit>
+void Merge(const std::vector<const char*>& left, const std::vector<const char*>& right,
+           const CRecordOrder& order, Emit emit)
 {
-    std::vector<const char*> left;
-    std::vector<const char*> right;
-};
+    size_t l = 0, r = 0;
+    while (l < left.size() && r < right.size())
+    {
+        PrefetchAhead(left, l);
+        PrefetchAhead(right, r);
+        int comparison = order.Compare(left[l], right[r]);
+        if (comparison < 0)
+        {
+            emit(left[l++]);
+        }
+        else if (comparison == 0)
+        {
+            if (kUnion)
+            {
+                emit(left[l]);
+            }
+            ++l;
+            ++r;
+        }
+        else if (kUnion)
+        {
+            emit(right[r++]);
+        }
+        else
+        {
+            ++r;
+        }
+    }
+    for (; l < left.size(); ++l)
+    {
+        emit(left[l]);
+    }
+    for (; kUnion && r < right.size(); ++r)
+    {
+        emit(right[r]);
+    }
+}
 
-SMergeInput PrepareMerge(const CTable& left, const CTable& right)
+// The result shares the operands' records instead of copying them: it keeps their records
+// alive, and nothing writes a record once it is listed.
+template <bool kUnion>
+CTable* MergeTables(const char* word, const CTable& left, const CTable& right)
 {
     if (!left.HasLayoutOf(right))
     {
         throw CTable::Exception_IncompatibleTables("Table", "", kLineIncompatible,
                                                    left.GetName().c_str(), right.GetName().c_str());
     }
-    return SMergeInput{SortedSet(left.GetRecords(), left.GetSchema()),
-                       SortedSet(right.GetRecords(), left.GetSchema())};
-}
-
-std::unique_ptr<CTable> NewDerived(const char* word, const CTable& left, const CTable& right)
-{
     std::unique_ptr<CTable> result(
         new CTable(std::string(word) + left.GetName() + "," + right.GetName() + ")"));
     result->SetSchema(&left);
-    return result;
+    CRecordOrder order(left.GetSchema());
+    std::vector<const char*> leftSet = SortedSet(left.GetRecords(), order);
+    std::vector<const char*> rightSet = SortedSet(right.GetRecords(), order);
+    size_t count = 0;
+    Merge<kUnion>(leftSet, rightSet, order, [&count](const char*) { ++count; });
+    result->ReserveRecords(count);
+    result->ShareRecordsOf(left);
+    result->ShareRecordsOf(right);
+    CTable* target = result.get();
+    Merge<kUnion>(leftSet, rightSet, order,
+                  [target](const char* record) { target->Insert(const_cast<char*>(record)); });
+    return result.release();
 }
 
 }  // namespace
 
 CTable* operator+(const CTable& left, const CTable& right)
 {
-    SMergeInput input = PrepareMerge(left, right);
-    std::unique_ptr<CTable> result = NewDerived("union(", left, right);
-    size_t l = 0, r = 0;
-    while (l < input.left.size() && r < input.right.size())
-    {
-        int order = left.Compare(input.left[l], input.right[r]);
-        if (order <= 0)
-        {
-            result->Insert(result->CreateRecord(input.left[l++]));
-            r += order == 0;
-        }
-        else
-        {
-            result->Insert(result->CreateRecord(input.right[r++]));
-        }
-    }
-    for (; l < input.left.size(); ++l)
-    {
-        result->Insert(result->CreateRecord(input.left[l]));
-    }
-    for (; r < input.right.size(); ++r)
-    {
-        result->Insert(result->CreateRecord(input.right[r]));
-    }
-    return result.release();
+    return MergeTables<true>("union(", left, right);
 }
 
 CTable* operator-(const CTable& left, const CTable& right)
 {
-    SMergeInput input = PrepareMerge(left, right);
-    std::unique_ptr<CTable> result = NewDerived("minus(", left, right);
-    size_t l = 0, r = 0;
-    while (l < input.left.size() && r < input.right.size())
-    {
-        int order = left.Compare(input.left[l], input.right[r]);
-        if (order < 0)
-        {
-            result->Insert(result->CreateRecord(input.left[l++]));
-        }
-        else
-        {
-            l += order == 0;
-            ++r;
-        }
-    }
-    for (; l < input.left.size(); ++l)
-    {
-        result->Insert(result->CreateRecord(input.left[l]));
-    }
+    return MergeTables<false>("minus(", left, right);
+}
+
+CTable* ProductSchema(const CTable& left, const CTable& right)
+{
+    std::unique_ptr<CTable> result(
+        new CTable("product(" + left.GetName() + "," + right.GetName() + ")"));
+    result->SetSchema(&left);
+    result->AddSchema(&right);
     return result.release();
 }
 
 CTable* operator*(const CTable& left, const CTable& right)
 {
-    std::unique_ptr<CTable> result = NewDerived("product(", left, right);
-    result->AddSchema(&right);
+    std::unique_ptr<CTable> result(ProductSchema(left, right));
     result->ReserveRecords(left.GetRecordCount() * right.GetRecordCount());
     for (const char* first : left.GetRecords())
     {
@@ -446,37 +671,303 @@ CTable* operator*(const CTable& left, const CTable& right)
     return result.release();
 }
 
-std::ostream& operator<<(std::ostream& out, const CTable& table)
+namespace
 {
-    const size_t kChunk = 1 << 16;
-    std::string text = table.GetName() + "(";
-    const std::vector<CAttribute*>& schema = table.GetSchema();
+
+// A column of the left operand and one of the right operand that a pair must have equal for
+// the condition to hold: offsets and sizes within each operand's records.
+struct SJoinKey
+{
+    size_t leftOffset;
+    size_t leftSize;
+    size_t rightOffset;
+    size_t rightSize;
+    bool isInt;
+};
+
+int PositionIn(const std::vector<CAttribute*>& schema, const COperand* operand)
+{
     for (size_t i = 0; i < schema.size(); ++i)
     {
-        text += i == 0 ? "" : ", ";
-        text += schema[i]->GetNameRef();
-        text += ' ';
-        text += schema[i]->GetTypeName();
+        if (static_cast<const COperand*>(schema[i]) == operand)
+        {
+            return static_cast<int>(i);
+        }
     }
-    text += ")\n";
-    for (const char* record : table.GetRecords())
+    return -1;
+}
+
+// An EQ of a left and a right column of the product, the condition itself or reached through
+// ANDs only, so that the condition implies it. The comparison must compare the columns by
+// their own type, as it does unless its operand type was set apart.
+bool FindJoinKey(const CExpression* condition, const CTable& product, const CTable& left,
+                 SJoinKey& key)
+{
+    if (const auto* both = dynamic_cast<const CAndExpression*>(condition))
     {
-        for (size_t i = 0; i < schema.size(); ++i)
+        return FindJoinKey(both->GetOperand(0), product, left, key) ||
+               FindJoinKey(both->GetOperand(1), product, left, key);
+    }
+    const auto* comparison = dynamic_cast<const CRelationalExpression*>(condition);
+    if (comparison == nullptr || comparison->GetType() != CRelationalExpression::EQ)
+    {
+        return false;
+    }
+    int first = PositionIn(product.GetSchema(), comparison->GetOperand(0));
+    int second = PositionIn(product.GetSchema(), comparison->GetOperand(1));
+    const int leftColumns = left.GetAttributeCount();
+    if (first < 0 || second < 0 || (first < leftColumns) == (second < leftColumns))
+    {
+        return false;
+    }
+    const CAttribute* leftColumn = product.GetAttribute(std::min(first, second));
+    const CAttribute* rightColumn = product.GetAttribute(std::max(first, second));
+    const bool isInt = typeid(*leftColumn) == typeid(CAttributeInt) &&
+                       typeid(*rightColumn) == typeid(CAttributeInt);
+    const bool isText = typeid(*leftColumn) == typeid(CAttributeString) &&
+                        typeid(*rightColumn) == typeid(CAttributeString);
+    if (!(isInt && comparison->GetOperandType() == TYPE_INT) &&
+        !(isText && comparison->GetOperandType() == TYPE_STRING))
+    {
+        return false;
+    }
+    key = SJoinKey{static_cast<size_t>(leftColumn->GetOffset()),
+                   static_cast<size_t>(leftColumn->GetSize()),
+                   static_cast<size_t>(rightColumn->GetOffset() - left.GetRecordSize()),
+                   static_cast<size_t>(rightColumn->GetSize()), isInt};
+    return true;
+}
+
+int IntKey(const char* field, size_t)
+{
+    int value;
+    std::memcpy(&value, field, sizeof value);
+    return value;
+}
+
+// The text as the comparison sees it: up to the terminator.
+std::string_view TextKey(const char* field, size_t size)
+{
+    const void* terminator = std::memchr(field, 0, size);
+    return std::string_view(
+        field,
+        terminator ? static_cast<size_t>(static_cast<const char*>(terminator) - field) : size);
+}
+
+// For each left record in order, the right records whose key equals its key, in right's order:
+// the pairs of the product that can pass, in the product's order.
+template <typename Key, typename Pair>
+void ForEachMatchingPair(const CTable& left, const CTable& right, const SJoinKey& key,
+                         Key (*keyOf)(const char*, size_t), Pair pair)
+{
+    const std::vector<char*>& rights = right.GetRecords();
+    std::vector<std::pair<Key, size_t>> index;
+    index.reserve(rights.size());
+    for (size_t i = 0; i < rights.size(); ++i)
+    {
+        index.emplace_back(keyOf(rights[i] + key.rightOffset, key.rightSize), i);
+    }
+    std::sort(index.begin(), index.end());
+    for (const char* first : left.GetRecords())
+    {
+        const Key value = keyOf(first + key.leftOffset, key.leftSize);
+        auto match = std::lower_bound(index.begin(), index.end(), value,
+                                      [](const std::pair<Key, size_t>& entry, const Key& wanted)
+                                      { return entry.first < wanted; });
+        for (; match != index.end() && match->first == value; ++match)
         {
-            if (i != 0)
-            {
-                text += ',';
-            }
-            schema[i]->AppendValue(text, record);
-        }
-        text += '\n';
-        if (text.size() >= kChunk)
-        {
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            text.clear();
+            pair(first, rights[match->second]);
         }
     }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+}  // namespace
+
+CTable* SelectFromProduct(const CTable& product, const CTable& left, const CTable& right,
+                          const CExpression* condition)
+{
+    std::unique_ptr<CTable> result(
+        new CTable("select(" + product.GetName() + "," + condition->GetName() + ")"));
+    result->SetSchema(&product);
+    const size_t leftSize = static_cast<size_t>(left.GetRecordSize());
+    const size_t rightSize = static_cast<size_t>(right.GetRecordSize());
+    // One product record, rebuilt for each pair: the condition reads the product's columns.
+    std::vector<char> scratch(
+        std::max<size_t>({leftSize + rightSize, static_cast<size_t>(product.GetRecordSize()), 1}));
+    char* const record = scratch.data();
+    const char* lastLeft = nullptr;
+    auto testPair = [&](const char* first, const char* second)
+    {
+        if (first != lastLeft)
+        {
+            std::memcpy(record, first, leftSize);
+            lastLeft = first;
+        }
+        std::memcpy(record + leftSize, second, rightSize);
+        if (condition->Evaluate(record))
+        {
+            result->Insert(result->CreateRecord(record));
+        }
+    };
+    SJoinKey key;
+    if (!FindJoinKey(condition, product, left, key))
+    {
+        for (const char* first : left.GetRecords())
+        {
+            for (const char* second : right.GetRecords())
+            {
+                testPair(first, second);
+            }
+        }
+    }
+    else if (key.isInt)
+    {
+        ForEachMatchingPair(left, right, key, IntKey, testPair);
+    }
+    else
+    {
+        ForEachMatchingPair(left, right, key, TextKey, testPair);
+    }
+    return result.release();
+}
+
+namespace
+{
+
+// How one column prints: the two built-in kinds straight from the record, any other through
+// its own AppendValue.
+struct SPrintedField
+{
+    const CAttribute* attribute;
+    size_t offset;
+    size_t size;
+    int kind;  // 0 int, 1 text, 2 other
+};
+
+// Collects printed text in a block of its own and hands it to the stream block by block.
+class CPrintBuffer
+{
+public:
+    explicit CPrintBuffer(std::ostream& out) : m_Out(out), m_Block(kSize), m_End(m_Block.data()) {}
+    ~CPrintBuffer() { Flush(); }
+    CPrintBuffer(const CPrintBuffer&) = delete;
+    CPrintBuffer& operator=(const CPrintBuffer&) = delete;
+
+    // Room for count more characters, if the block can hold them at all.
+    char* Reserve(size_t count)
+    {
+        if (static_cast<size_t>(m_Block.data() + kSize - m_End) < count)
+        {
+            Flush();
+        }
+        return count <= kSize ? m_End : nullptr;
+    }
+    void Commit(char* end) { m_End = end; }
+    void Append(const char* text, size_t length)
+    {
+        if (char* end = Reserve(length))
+        {
+            std::memcpy(end, text, length);
+            m_End = end + length;
+        }
+        else
+        {
+            m_Out.write(text, static_cast<std::streamsize>(length));
+        }
+    }
+    void Flush()
+    {
+        m_Out.write(m_Block.data(), m_End - m_Block.data());
+        m_End = m_Block.data();
+    }
+
+private:
+    static const size_t kSize = 1 << 16;
+    std::ostream& m_Out;
+    std::vector<char> m_Block;
+    char* m_End;
+};
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const CTable& table)
+{
+    std::string header = table.GetName() + "(";
+    const std::vector<CAttribute*>& schema = table.GetSchema();
+    std::vector<SPrintedField> fields;
+    for (size_t i = 0; i < schema.size(); ++i)
+    {
+        const CAttribute* attribute = schema[i];
+        header += i == 0 ? "" : ", ";
+        header += attribute->GetNameRef();
+        header += ' ';
+        header += attribute->GetTypeName();
+        int kind = typeid(*attribute) == typeid(CAttributeInt)      ? 0
+                   : typeid(*attribute) == typeid(CAttributeString) ? 1
+                                                                    : 2;
+        fields.push_back(SPrintedField{attribute, static_cast<size_t>(attribute->GetOffset()),
+                                       static_cast<size_t>(attribute->GetSize()), kind});
+    }
+    header += ")\n";
+    {
+        CPrintBuffer buffer(out);
+        buffer.Append(header.data(), header.size());
+        std::string other;
+        const std::vector<char*>& records = table.GetRecords();
+        for (size_t r = 0; r < records.size(); ++r)
+        {
+            PrefetchAhead(records, r);
+            const char* record = records[r];
+            for (size_t i = 0; i < fields.size(); ++i)
+            {
+                const SPrintedField& field = fields[i];
+                const char* value = record + field.offset;
+                const char* separator = i == 0 ? "" : ",";
+                if (field.kind == 0)
+                {
+                    // A comma and at most 11 characters.
+                    char* end = buffer.Reserve(12);
+                    *end = ',';
+                    end += i != 0;
+                    int number;
+                    std::memcpy(&number, value, sizeof number);
+                    buffer.Commit(std::to_chars(end, end + 11, number).ptr);
+                }
+                else if (field.kind == 1)
+                {
+                    const void* terminator = std::memchr(value, 0, field.size);
+                    size_t length =
+                        terminator
+                            ? static_cast<size_t>(static_cast<const char*>(terminator) - value)
+                            : field.size;
+                    if (char* end = buffer.Reserve(length + 3))
+                    {
+                        *end = ',';
+                        end += i != 0;
+                        *end++ = '\'';
+                        std::memcpy(end, value, length);
+                        end += length;
+                        *end++ = '\'';
+                        buffer.Commit(end);
+                    }
+                    else
+                    {
+                        buffer.Append(separator, std::strlen(separator));
+                        buffer.Append("'", 1);
+                        buffer.Append(value, length);
+                        buffer.Append("'", 1);
+                    }
+                }
+                else
+                {
+                    other = separator;
+                    field.attribute->AppendValue(other, record);
+                    buffer.Append(other.data(), other.size());
+                }
+            }
+            buffer.Append("\n", 1);
+        }
+    }
     return out.flush();
 }
 

@@ -3,6 +3,7 @@
 #define RAEVAL_TABLE_H
 
 #include "stdafx.h"
+#include <cstdlib>
 #include "Attribute.h"
 #include "Exception.h"
 
@@ -27,7 +28,11 @@ public:
     void Clear();
 
 private:
-    std::vector<std::unique_ptr<char[]>> m_Blocks;
+    struct SFreeBlock
+    {
+        void operator()(char* block) const { std::free(block); }
+    };
+    std::vector<std::unique_ptr<char[], SFreeBlock>> m_Blocks;
     char* m_pFree = nullptr;
     size_t m_Available = 0;
     size_t m_NextBlockSize = 4096;
@@ -98,6 +103,10 @@ public:
 
     // Append at the end.
     void Insert(char* record) { m_Records.push_back(record); }
+    // Lets this table list records of source (and those source shares) by Insert, without
+    // copies: it keeps them alive as long as it lives or until DestroyRecords. Such records must
+    // have this table's layout and are never written again.
+    void ShareRecordsOf(const CTable& source);
     void ReserveRecords(size_t count) { m_Records.reserve(count); }
     // Insert before the first present record that orders after it, or discard it when an equal
     // record is present.
@@ -125,7 +134,8 @@ private:
     std::vector<char*> m_Records;
     std::vector<CAttribute*> m_Schema;
     std::map<std::string, CAttribute*> m_AttributeMap;
-    CRecordArena m_Arena;
+    std::shared_ptr<CRecordArena> m_pArena;
+    std::vector<std::shared_ptr<const CRecordArena>> m_SharedArenas;
 };
 
 // The set union of the two tables' records, ascending by left's order, without equal records.
@@ -137,6 +147,15 @@ CTable* operator-(const CTable& left, const CTable& right);
 // Every left record followed by every right record, in left-major order. Throws
 // Exception_RecordTooLarge when the record size overflows. The caller owns the result.
 CTable* operator*(const CTable& left, const CTable& right);
+// The product's name and schema, without records. The caller owns the result.
+CTable* ProductSchema(const CTable& left, const CTable& right);
+// What product->Select(condition) gives for the product of left and right, without building
+// the product: product is ProductSchema(left, right), and the condition reads its columns. Each
+// pair is tested as it is formed. Where the condition is an EQ of a left and a right column of
+// one type, alone or inside ANDs, only the pairs that agree on them are formed, found through
+// an index of right. The caller owns the result.
+CTable* SelectFromProduct(const CTable& product, const CTable& left, const CTable& right,
+                          const CExpression* condition);
 // The header line "name(col type, ...)" and one line per record, values separated by ",".
 std::ostream& operator<<(std::ostream& out, const CTable& table);
 

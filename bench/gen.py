@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""Writes one benchmark case: the raeval input file and, for sqlite3, the same tables as CSV
+files and a script that loads them, prints every table and then the query's result.
+
+    gen.py WORKLOAD ROWS DIR [--seed N]
+
+WORKLOAD is select, project, union, minus, product or selfjoin. ROWS is the number of records
+of each input table, except for product (the number of records of the result) and selfjoin
+(the records of D). DIR receives input.txt, one CSV per table and run.sql. The same seed,
+workload and size always give the same bytes.
+"""
+
+import argparse
+import math
+import os
+import random
+
+SYLLABLES = ["an", "be", "co", "da", "el", "fi", "go", "ha", "ir", "jo", "ka", "lu", "mo", "ne",
+             "or", "pi", "qu", "ra", "si", "ti", "ul", "vo", "wa", "xe", "yo", "zu"]
+
+
+def name_pool(rng, count):
+    names = set()
+    while len(names) < count:
+        word = "".join(rng.choice(SYLLABLES) for _ in range(rng.randint(2, 5)))
+        names.add(word.capitalize())
+    return sorted(names)
+
+
+class Table:
+    def __init__(self, name, columns, rows):
+        self.name = name
+        self.columns = columns  # (name, "int" | "char(N)")
+        self.rows = rows
+
+    def raeval_text(self):
+        header = ", ".join(f"{column} {kind}" for column, kind in self.columns)
+        lines = [f"{self.name}({header})"]
+        kinds = [kind for _, kind in self.columns]
+        for row in self.rows:
+            lines.append(", ".join(str(value) if kind == "int" else f"'{value}'"
+                                   for value, kind in zip(row, kinds)))
+        return "\n".join(lines) + "\n"
+
+    def csv_text(self):
+        return "".join(",".join(str(value) for value in row) + "\n" for row in self.rows)
+
+    def sql_create(self):
+        columns = ", ".join(f"{column} {'INTEGER' if kind == 'int' else 'TEXT'}"
+                            for column, kind in self.columns)
+        return f"CREATE TABLE {self.name}({columns});"
+
+
+def employees(rng, rows):
+    # Few names and departments, so that a projection on both keeps few distinct pairs.
+    names = name_pool(rng, 100)
+    return Table("Emp", [("id", "int"), ("name", "char(20)"), ("dept", "int"),
+                         ("salary", "int")],
+                 [(i + 1, rng.choice(names), rng.randrange(50), rng.randrange(20000, 120000))
+                  for i in range(rows)])
+
+
+def overlapping(rng, rows):
+    # B starts halfway through A's keys; a key always carries the same name and value, so the
+    # shared half holds equal records. Both tables are shuffled, so sorting has work to do.
+    names = name_pool(rng, 1000)
+    def record(key):
+        return (key, names[key * 7919 % len(names)], key * 31 % 100003)
+    left = [record(key) for key in range(rows)]
+    right = [record(key) for key in range(rows // 2, rows // 2 + rows)]
+    rng.shuffle(left)
+    rng.shuffle(right)
+    columns = [("id", "int"), ("name", "char(20)"), ("val", "int")]
+    return Table("A", columns, left), Table("B", columns, right)
+
+
+def product_sides(rows):
+    # Two sides as close to square as whole numbers allow, giving exactly rows records.
+    left = int(math.isqrt(rows))
+    while rows % left:
+        left -= 1
+    return left, rows // left
+
+
+def build(workload, rows, rng):
+    """The tables, the raeval query and the equivalent SQL."""
+    if workload == "select":
+        emp = employees(rng, rows)
+        return ([emp], "select(Emp, AND(GTE(salary, 50000), EQ(dept, 7)))",
+                "SELECT * FROM Emp WHERE salary >= 50000 AND dept = 7;")
+    if workload == "project":
+        emp = employees(rng, rows)
+        return ([emp], "project(Emp, dept, name)",
+                "SELECT DISTINCT dept, name FROM Emp ORDER BY dept, name;")
+    if workload in ("union", "minus"):
+        left, right = overlapping(rng, rows)
+        operator = "UNION" if workload == "union" else "EXCEPT"
+        return ([left, right], f"{workload}(A, B)",
+                f"SELECT * FROM A {operator} SELECT * FROM B ORDER BY 1, 2, 3;")
+    if workload == "product":
+        left_rows, right_rows = product_sides(rows)
+        names = name_pool(rng, 200)
+        left = Table("L", [("a", "int"), ("s", "char(8)")],
+                     [(rng.randrange(1000000), rng.choice(names)[:8]) for _ in range(left_rows)])
+        right = Table("R", [("b", "int"), ("t", "char(8)")],
+                      [(rng.randrange(1000000), rng.choice(names)[:8])
+                       for _ in range(right_rows)])
+        return ([left, right], "product(L, R)", "SELECT * FROM L CROSS JOIN R;")
+    if workload == "selfjoin":
+        # Keys drawn from as many values as rows: about one match per record.
+        table = Table("D", [("a", "int"), ("b", "int")],
+                      [(rng.randrange(rows), i) for i in range(rows)])
+        return ([table], "select(product(D, rename(D, D2(x, y))), EQ(a, x))",
+                "SELECT * FROM D CROSS JOIN D AS D2 ON D.a = D2.a;")
+    raise SystemExit(f"unknown workload {workload}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("workload")
+    parser.add_argument("rows", type=int)
+    parser.add_argument("dir")
+    parser.add_argument("--seed", type=int, default=20240601)
+    args = parser.parse_args()
+    rng = random.Random(f"{args.seed}:{args.workload}:{args.rows}")
+    tables, query, sql = build(args.workload, args.rows, rng)
+    os.makedirs(args.dir, exist_ok=True)
+    with open(os.path.join(args.dir, "input.txt"), "w", newline="\n") as out:
+        out.write(query + "\n\n" + "\n".join(table.raeval_text() for table in tables))
+    script = [".bail on"]
+    for table in tables:
+        with open(os.path.join(args.dir, table.name + ".csv"), "w", newline="\n") as out:
+            out.write(table.csv_text())
+        script += [table.sql_create(), f".import --csv {table.name}.csv {table.name}"]
+    script += [".mode list", ".separator ,", ".output sqlite-output.txt"]
+    script += [f"SELECT * FROM {table.name};" for table in tables]
+    script += [sql, ".output stdout"]
+    with open(os.path.join(args.dir, "run.sql"), "w", newline="\n") as out:
+        out.write("\n".join(script) + "\n")
+
+
+if __name__ == "__main__":
+    main()

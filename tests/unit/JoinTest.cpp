@@ -1,0 +1,182 @@
+// A selection over a product taken pair by pair must give exactly what selecting from the built
+// product gives: name, layout, records and their order.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Expression.h"
+#include "TableBuilder.h"
+
+namespace
+{
+
+using QueryEvaluator::CAndExpression;
+using QueryEvaluator::CExpression;
+using QueryEvaluator::CIntegerOperand;
+using QueryEvaluator::CNotExpression;
+using QueryEvaluator::COperand;
+using QueryEvaluator::COrExpression;
+using QueryEvaluator::CRelationalExpression;
+using QueryEvaluator::CStringOperand;
+using QueryEvaluator::CTable;
+using RaevalTest::AddRow;
+using RaevalTest::kInt;
+using RaevalTest::Layout;
+using RaevalTest::MakeTable;
+using RaevalTest::Rows;
+
+using Condition = std::unique_ptr<CExpression>;
+using Pick = std::function<COperand*(const std::string&)>;
+
+Condition Compare(CRelationalExpression::EType kind, COperand* first, COperand* second)
+{
+    std::unique_ptr<CRelationalExpression> node(new CRelationalExpression());
+    node->SetType(kind);
+    node->SetOperand(0, first);
+    node->SetOperand(1, second);
+    return Condition(node.release());
+}
+
+template <typename Node>
+Condition Both(Condition first, Condition second)
+{
+    std::unique_ptr<Node> node(new Node());
+    node->SetOperand(0, first.release());
+    node->SetOperand(1, second.release());
+    return Condition(node.release());
+}
+
+Condition Not(Condition operand)
+{
+    std::unique_ptr<CNotExpression> node(new CNotExpression());
+    node->SetOperand(operand.release());
+    return Condition(node.release());
+}
+
+// L(a int, k int, s char(3)) and R(k int, b int, t char(5)): the name k is shared, so it finds
+// R's column in the product. Values come from small ranges, so that keys repeat on both sides.
+std::unique_ptr<CTable> RandomLeft(std::mt19937& random, int rows)
+{
+    std::unique_ptr<CTable> table = MakeTable("L", {{"a", kInt}, {"k", kInt}, {"s", 3}});
+    const char* texts[] = {"", "x", "xy", "y", "xyz"};
+    for (int i = 0; i < rows; ++i)
+    {
+        AddRow(*table, {std::to_string(static_cast<int>(random() % 5) - 1),
+                        std::to_string(random() % 4), texts[random() % 5]});
+    }
+    return table;
+}
+
+std::unique_ptr<CTable> RandomRight(std::mt19937& random, int rows)
+{
+    std::unique_ptr<CTable> table = MakeTable("R", {{"k", kInt}, {"b", kInt}, {"t", 5}});
+    const char* texts[] = {"", "x", "xy", "y", "xyzzy"};
+    for (int i = 0; i < rows; ++i)
+    {
+        AddRow(*table, {std::to_string(random() % 4),
+                        std::to_string(static_cast<int>(random() % 5) - 1), texts[random() % 5]});
+    }
+    return table;
+}
+
+struct SCase
+{
+    const char* what;
+    std::function<Condition(const Pick&)> build;
+};
+
+// Conditions over the product's columns, made with the operands that pick gives for a name.
+std::vector<SCase> Cases()
+{
+    using E = CRelationalExpression;
+    return {
+        {"int key", [](const Pick& c) { return Compare(E::EQ, c("a"), c("b")); }},
+        {"int key, right column first",
+         [](const Pick& c) { return Compare(E::EQ, c("b"), c("a")); }},
+        {"shared name is the right column",
+         [](const Pick& c) { return Compare(E::EQ, c("k"), c("a")); }},
+        {"text key of two lengths", [](const Pick& c) { return Compare(E::EQ, c("s"), c("t")); }},
+        {"key inside ANDs",
+         [](const Pick& c)
+         {
+             return Both<CAndExpression>(Compare(E::GT, c("b"), c("0")),
+                                         Both<CAndExpression>(Compare(E::NEQ, c("s"), c("t")),
+                                                              Compare(E::EQ, c("a"), c("k"))));
+         }},
+        {"two keys",
+         [](const Pick& c) {
+             return Both<CAndExpression>(Compare(E::EQ, c("a"), c("b")),
+                                         Compare(E::EQ, c("s"), c("t")));
+         }},
+        {"OR is no key",
+         [](const Pick& c) {
+             return Both<COrExpression>(Compare(E::EQ, c("a"), c("b")),
+                                        Compare(E::LT, c("k"), c("1")));
+         }},
+        {"NOT is no key", [](const Pick& c) { return Not(Compare(E::EQ, c("a"), c("b"))); }},
+        {"constant", [](const Pick& c) { return Compare(E::EQ, c("a"), c("2")); }},
+        {"both columns right", [](const Pick& c) { return Compare(E::EQ, c("k"), c("b")); }},
+        {"int against text", [](const Pick& c) { return Compare(E::EQ, c("a"), c("t")); }},
+        {"text constant", [](const Pick& c) { return Compare(E::EQ, c("t"), c("'xy'")); }},
+    };
+}
+
+// Every case on tables of these sizes, the empty ones included.
+TEST(JoinTest, SelectFromProductMatchesSelectOverTheBuiltProduct)
+{
+    std::mt19937 random(20240601);
+    const int sizes[][2] = {{0, 0}, {0, 7}, {9, 0}, {1, 1}, {12, 17}, {40, 35}};
+    int passingTotal = 0;
+    for (const auto& size : sizes)
+    {
+        std::unique_ptr<CTable> left = RandomLeft(random, size[0]);
+        std::unique_ptr<CTable> right = RandomRight(random, size[1]);
+        std::unique_ptr<CTable> product(*left * *right);
+        std::unique_ptr<CTable> schemaOnly(QueryEvaluator::ProductSchema(*left, *right));
+        ASSERT_EQ(schemaOnly->GetName(), product->GetName());
+        ASSERT_EQ(Layout(*schemaOnly), Layout(*product));
+        ASSERT_EQ(schemaOnly->GetRecordCount(), 0u);
+
+        for (const SCase& test : Cases())
+        {
+            std::vector<std::unique_ptr<COperand>> constants;
+            auto on = [&constants](const CTable& table)
+            {
+                return [&constants, &table](const std::string& name) -> COperand*
+                {
+                    if (name[0] == '\'')
+                    {
+                        constants.emplace_back(new CStringOperand(name.substr(1, name.size() - 2)));
+                        return constants.back().get();
+                    }
+                    if (std::isalpha(static_cast<unsigned char>(name[0])))
+                    {
+                        return table.GetAttribute(name);
+                    }
+                    constants.emplace_back(new CIntegerOperand(std::stoi(name)));
+                    return constants.back().get();
+                };
+            };
+            Condition overProduct = test.build(on(*product));
+            Condition overSchema = test.build(on(*schemaOnly));
+            std::unique_ptr<CTable> expected(product->Select(overProduct.get()));
+            std::unique_ptr<CTable> actual(
+                QueryEvaluator::SelectFromProduct(*schemaOnly, *left, *right, overSchema.get()));
+            SCOPED_TRACE(std::string(test.what) + ", " + std::to_string(size[0]) + " x " +
+                         std::to_string(size[1]));
+            EXPECT_EQ(actual->GetName(), expected->GetName());
+            EXPECT_EQ(Layout(*actual), Layout(*expected));
+            EXPECT_EQ(Rows(*actual), Rows(*expected));
+            passingTotal += static_cast<int>(expected->GetRecordCount());
+        }
+    }
+    // The tables are dense enough that the comparisons above are about real results.
+    EXPECT_GT(passingTotal, 500);
+}
+
+}  // namespace
