@@ -888,6 +888,30 @@ private:
     char* m_End;
 };
 
+const size_t kBoundedLine = 1 << 12;
+const size_t kNoBound = size_t(1) << 40;
+
+// An int or text field as it prints, at out; returns the end. There must be room for 11
+// characters or the field's size and two quotes.
+inline char* PrintField(char* out, const SPrintedField& field, const char* record)
+{
+    const char* value = record + field.offset;
+    if (field.kind == 0)
+    {
+        int number;
+        std::memcpy(&number, value, sizeof number);
+        return std::to_chars(out, out + 11, number).ptr;
+    }
+    const void* terminator = std::memchr(value, 0, field.size);
+    size_t length =
+        terminator ? static_cast<size_t>(static_cast<const char*>(terminator) - value) : field.size;
+    *out++ = '\'';
+    std::memcpy(out, value, length);
+    out += length;
+    *out++ = '\'';
+    return out;
+}
+
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const CTable& table)
@@ -912,60 +936,54 @@ std::ostream& operator<<(std::ostream& out, const CTable& table)
     {
         CPrintBuffer buffer(out);
         buffer.Append(header.data(), header.size());
-        std::string other;
-        const std::vector<char*>& records = table.GetRecords();
-        for (size_t r = 0; r < records.size(); ++r)
+        // Most tables have a bound on the length of a printed record that the buffer holds
+        // easily: then each record needs one check for room, not one per field.
+        size_t longestLine = 1;
+        for (const SPrintedField& field : fields)
         {
-            PrefetchAhead(records, r);
-            const char* record = records[r];
-            for (size_t i = 0; i < fields.size(); ++i)
+            longestLine += field.kind == 0 ? 12 : field.kind == 1 ? field.size + 3 : kNoBound;
+        }
+        const std::vector<char*>& records = table.GetRecords();
+        if (longestLine <= kBoundedLine)
+        {
+            for (size_t r = 0; r < records.size(); ++r)
             {
-                const SPrintedField& field = fields[i];
-                const char* value = record + field.offset;
-                const char* separator = i == 0 ? "" : ",";
-                if (field.kind == 0)
+                PrefetchAhead(records, r);
+                char* end = buffer.Reserve(longestLine);
+                for (size_t i = 0; i < fields.size(); ++i)
                 {
-                    // A comma and at most 11 characters.
-                    char* end = buffer.Reserve(12);
                     *end = ',';
                     end += i != 0;
-                    int number;
-                    std::memcpy(&number, value, sizeof number);
-                    buffer.Commit(std::to_chars(end, end + 11, number).ptr);
+                    end = PrintField(end, fields[i], records[r]);
                 }
-                else if (field.kind == 1)
+                *end++ = '\n';
+                buffer.Commit(end);
+            }
+        }
+        else
+        {
+            std::string text;
+            for (size_t r = 0; r < records.size(); ++r)
+            {
+                for (size_t i = 0; i < fields.size(); ++i)
                 {
-                    const void* terminator = std::memchr(value, 0, field.size);
-                    size_t length =
-                        terminator
-                            ? static_cast<size_t>(static_cast<const char*>(terminator) - value)
-                            : field.size;
-                    if (char* end = buffer.Reserve(length + 3))
+                    text = i == 0 ? "" : ",";
+                    if (fields[i].kind == 2)
                     {
-                        *end = ',';
-                        end += i != 0;
-                        *end++ = '\'';
-                        std::memcpy(end, value, length);
-                        end += length;
-                        *end++ = '\'';
-                        buffer.Commit(end);
+                        fields[i].attribute->AppendValue(text, records[r]);
                     }
                     else
                     {
-                        buffer.Append(separator, std::strlen(separator));
-                        buffer.Append("'", 1);
-                        buffer.Append(value, length);
-                        buffer.Append("'", 1);
+                        // The field's size bounds what it prints.
+                        text.resize(text.size() + fields[i].size + 11);
+                        char* begin = &text[0];
+                        text.resize(static_cast<size_t>(
+                            PrintField(begin + (i != 0), fields[i], records[r]) - begin));
                     }
+                    buffer.Append(text.data(), text.size());
                 }
-                else
-                {
-                    other = separator;
-                    field.attribute->AppendValue(other, record);
-                    buffer.Append(other.data(), other.size());
-                }
+                buffer.Append("\n", 1);
             }
-            buffer.Append("\n", 1);
         }
     }
     return out.flush();
