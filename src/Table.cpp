@@ -976,7 +976,7 @@ std::ostream& operator<<(std::ostream& out, const CTable& table)
                     {
                         // The field's size bounds what it prints.
                         text.resize(text.size() + fields[i].size + 11);
-                        char* begin = &text[0];
+                        char* begin = text.data();
                         text.resize(static_cast<size_t>(
                             PrintField(begin + (i != 0), fields[i], records[r]) - begin));
                     }
