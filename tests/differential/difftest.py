@@ -607,15 +607,20 @@ def run_raeval(raeval, case, workdir):
     os.mkdir(folder)
     with open(os.path.join(folder, "input.txt"), "wb") as f:
         f.write(case.input)
-    proc = subprocess.run([raeval, "input.txt", "output.txt"], cwd=folder,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, check=False)
+    try:
+        proc = subprocess.run([raeval, "input.txt", "output.txt"], cwd=folder,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60,
+                              check=False)
+        status, messages = proc.returncode, proc.stdout + proc.stderr
+    except subprocess.TimeoutExpired:
+        status, messages = "timeout", b"no result after 60 seconds"
     output = b""
     path = os.path.join(folder, "output.txt")
     if os.path.exists(path):
         with open(path, "rb") as f:
             output = f.read()
     shutil.rmtree(folder)
-    return proc.returncode, proc.stdout + proc.stderr, output
+    return status, messages, output
 
 
 def show(data):
@@ -686,7 +691,7 @@ def main():
                 continue
             print("MISMATCH seed %d: %s" % (case.seed, show(case.query)))
             if status != 0 or messages:
-                print("raeval exit %d: %s" % (status, show(messages)))
+                print("raeval exit %s: %s" % (status, show(messages)))
             diff = difflib.unified_diff(show(expected).split("\n"), show(output).split("\n"),
                                         "sqlite", "raeval", n=2, lineterm="")
             print("\n".join(list(diff)[:40]))
