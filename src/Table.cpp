@@ -30,6 +30,22 @@ const int kLineRecordTooLarge = 121;
 const size_t kMaxBlockSize = size_t(1) << 22;
 const size_t kHugePageSize = size_t(1) << 21;
 
+// Only advice: without huge pages the memory works the same.
+void AdviseHugePages(void* memory, size_t size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const size_t kPage = 4096;
+    const size_t skip = (kPage - reinterpret_cast<uintptr_t>(memory) % kPage) % kPage;
+    if (size > skip + kPage)
+    {
+        madvise(static_cast<char*>(memory) + skip, (size - skip) / kPage * kPage, MADV_HUGEPAGE);
+    }
+#else
+    (void)memory;
+    (void)size;
+#endif
+}
+
 // At least size bytes; size becomes the block's usable size. Null when memory is short.
 char* AllocateBlock(size_t& size)
 {
@@ -43,13 +59,10 @@ char* AllocateBlock(size_t& size)
     }
     size = (size + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
     char* block = static_cast<char*>(std::aligned_alloc(kHugePageSize, size));
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (block != nullptr)
     {
-        // Only advice: without huge pages the block works the same.
-        madvise(block, size, MADV_HUGEPAGE);
+        AdviseHugePages(block, size);
     }
-#endif
     return block;
 }
 }  // namespace
@@ -135,6 +148,26 @@ void CTable::DestroyRecords()
     {
         m_pArena->Clear();
     }
+}
+
+// A large record list gets memory that may be backed by huge pages before it is filled: a list
+// of millions of records otherwise costs thousands of page faults each time it grows.
+void CTable::ReserveRecords(size_t count)
+{
+    if (count <= m_Records.capacity())
+    {
+        return;
+    }
+    if (count * sizeof(char*) < kHugePageSize)
+    {
+        m_Records.reserve(count);
+        return;
+    }
+    std::vector<char*> grown;
+    grown.reserve(count);
+    AdviseHugePages(grown.data(), count * sizeof(char*));
+    grown.assign(m_Records.begin(), m_Records.end());
+    m_Records.swap(grown);
 }
 
 void CTable::ShareRecordsOf(const CTable& source)

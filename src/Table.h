@@ -102,12 +102,19 @@ public:
     void DestroyRecord(char* record);
 
     // Append at the end.
-    void Insert(char* record) { m_Records.push_back(record); }
+    void Insert(char* record)
+    {
+        if (m_Records.size() == m_Records.capacity())
+        {
+            ReserveRecords(std::max<size_t>(16, m_Records.size() * 2));
+        }
+        m_Records.push_back(record);
+    }
     // Lets this table list records of source (and those source shares) by Insert, without
     // copies: it keeps them alive as long as it lives or until DestroyRecords. Such records must
     // have this table's layout and are never written again.
     void ShareRecordsOf(const CTable& source);
-    void ReserveRecords(size_t count) { m_Records.reserve(count); }
+    void ReserveRecords(size_t count);
     // Insert before the first present record that orders after it, or discard it when an equal
     // record is present.
     void SortedInsert(char* record);
