@@ -46,6 +46,19 @@ void AdviseHugePages(void* memory, size_t size)
 #endif
 }
 
+// Room for count elements in an empty vector. Large vectors get memory that may be backed by
+// huge pages before they are filled: millions of elements otherwise cost thousands of page
+// faults.
+template <typename Element>
+void ReserveFresh(std::vector<Element>& empty, size_t count)
+{
+    empty.reserve(count);
+    if (count * sizeof(Element) >= kHugePageSize)
+    {
+        AdviseHugePages(empty.data(), count * sizeof(Element));
+    }
+}
+
 // At least size bytes; size becomes the block's usable size. Null when memory is short.
 char* AllocateBlock(size_t& size)
 {
@@ -150,22 +163,15 @@ void CTable::DestroyRecords()
     }
 }
 
-// A large record list gets memory that may be backed by huge pages before it is filled: a list
-// of millions of records otherwise costs thousands of page faults each time it grows.
+// The list moves to fresh memory, so that a large one may get huge pages (ReserveFresh).
 void CTable::ReserveRecords(size_t count)
 {
     if (count <= m_Records.capacity())
     {
         return;
     }
-    if (count * sizeof(char*) < kHugePageSize)
-    {
-        m_Records.reserve(count);
-        return;
-    }
     std::vector<char*> grown;
-    grown.reserve(count);
-    AdviseHugePages(grown.data(), count * sizeof(char*));
+    ReserveFresh(grown, count);
     grown.assign(m_Records.begin(), m_Records.end());
     m_Records.swap(grown);
 }
@@ -474,7 +480,7 @@ std::vector<const char*> SortedSet(const std::vector<char*>& records, const CRec
         const char* record;
     };
     std::vector<SKeyed> keyed;
-    keyed.reserve(records.size());
+    ReserveFresh(keyed, records.size());
     for (const char* record : records)
     {
         keyed.push_back(SKeyed{order.Prefix(record), record});
@@ -511,7 +517,7 @@ std::vector<const char*> SortedSet(const std::vector<char*>& records, const CRec
         begin = end;
     }
     std::vector<const char*> sorted;
-    sorted.reserve(kept);
+    ReserveFresh(sorted, kept);
     for (size_t i = 0; i < kept; ++i)
     {
         sorted.push_back(keyed[i].record);
