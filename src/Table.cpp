@@ -459,6 +459,78 @@ private:
     size_t m_KeySize;
 };
 
+struct SKeyed
+{
+    uint64_t prefix;
+    const char* record;
+};
+
+// Ascending by prefix. A large array is first spread in place into 256 buckets by the 8 bits
+// below the highest bit in which its prefixes differ, so that each bucket is sorted within the
+// cache.
+void SortByPrefix(std::vector<SKeyed>& keyed)
+{
+    auto byPrefix = [](const SKeyed& first, const SKeyed& second)
+    { return first.prefix < second.prefix; };
+    if (keyed.size() < 4096)
+    {
+        std::sort(keyed.begin(), keyed.end(), byPrefix);
+        return;
+    }
+    uint64_t low = keyed.front().prefix;
+    uint64_t high = low;
+    for (const SKeyed& entry : keyed)
+    {
+        low = std::min(low, entry.prefix);
+        high = std::max(high, entry.prefix);
+    }
+    if (low == high)
+    {
+        return;
+    }
+    int top = 63;
+    while (((low ^ high) >> top) == 0)
+    {
+        --top;
+    }
+    const int shift = std::max(0, top - 7);
+    auto bucketOf = [shift](const SKeyed& entry)
+    { return static_cast<size_t>((entry.prefix >> shift) & 0xFF); };
+    size_t next[256] = {};
+    size_t end[256];
+    for (const SKeyed& entry : keyed)
+    {
+        ++next[bucketOf(entry)];
+    }
+    for (size_t bucket = 0, begin = 0; bucket < 256; ++bucket)
+    {
+        end[bucket] = begin + next[bucket];
+        next[bucket] = begin;
+        begin = end[bucket];
+    }
+    // Every swap puts one entry into its bucket for good.
+    for (size_t bucket = 0; bucket < 256; ++bucket)
+    {
+        while (next[bucket] < end[bucket])
+        {
+            size_t target = bucketOf(keyed[next[bucket]]);
+            if (target == bucket)
+            {
+                ++next[bucket];
+            }
+            else
+            {
+                std::swap(keyed[next[bucket]], keyed[next[target]++]);
+            }
+        }
+    }
+    for (size_t bucket = 0, begin = 0; bucket < 256; begin = end[bucket++])
+    {
+        std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(begin),
+                  keyed.begin() + static_cast<std::ptrdiff_t>(end[bucket]), byPrefix);
+    }
+}
+
 // The records ascending by the columns, each kept once: what inserting them one by one into a
 // sorted list would keep. Which of several equal records stays is not told apart, since equal
 // records print the same and compare equal everywhere.
@@ -474,20 +546,13 @@ std::vector<const char*> SortedSet(const std::vector<char*>& records, const CRec
         return std::vector<const char*>(records.begin(), records.end());
     }
 
-    struct SKeyed
-    {
-        uint64_t prefix;
-        const char* record;
-    };
     std::vector<SKeyed> keyed;
     ReserveFresh(keyed, records.size());
     for (const char* record : records)
     {
         keyed.push_back(SKeyed{order.Prefix(record), record});
     }
-    std::sort(keyed.begin(), keyed.end(),
-              [](const SKeyed& first, const SKeyed& second)
-              { return first.prefix < second.prefix; });
+    SortByPrefix(keyed);
     // Runs of equal prefixes are ordered by the whole records, and equal records dropped.
     size_t kept = 0;
     for (size_t begin = 0; begin < keyed.size();)

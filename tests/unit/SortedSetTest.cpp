@@ -1,0 +1,207 @@
+// Projection, union and difference sort through key prefixes and share records between tables;
+// both must stay invisible: the results equal those of inserting one record at a time into a
+// sorted table, and shared records outlive the tables they came from.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TableBuilder.h"
+
+namespace
+{
+
+using QueryEvaluator::CAttribute;
+using QueryEvaluator::CTable;
+using RaevalTest::AddRow;
+using RaevalTest::kInt;
+using RaevalTest::MakeTable;
+using RaevalTest::Rows;
+using Strings = std::vector<std::string>;
+
+// Texts that agree in long prefixes, differ only past 8 bytes, are empty, or hold bytes above
+// 0x7F (which order after ASCII, as strcmp orders them).
+const char* const kTexts[] = {"",         "a",         "ab",         "abcdefgh",    "abcdefghi",
+                              "abcdefgj", "abcdefghj", "\xC3\xA9",   "\x80",        "z",
+                              "b",        "abcdefg",   "abcdefghij", "abcdefgh\x90"};
+const int kInts[] = {INT_MIN, INT_MIN + 1, -256, -1, 0, 1, 255, 256, 65536, INT_MAX - 1, INT_MAX};
+
+std::string RandomField(std::mt19937& random, int length)
+{
+    if (length < 0)
+    {
+        return std::to_string(kInts[random() % (sizeof kInts / sizeof kInts[0])]);
+    }
+    std::string text = kTexts[random() % (sizeof kTexts / sizeof kTexts[0])];
+    return text.substr(0, static_cast<size_t>(length));
+}
+
+// A table of rows drawn from few values, so that equal records are common.
+std::unique_ptr<CTable> RandomTable(std::mt19937& random, const std::string& name,
+                                    std::initializer_list<RaevalTest::SColumn> columns, int rows)
+{
+    std::unique_ptr<CTable> table = MakeTable(name, columns);
+    for (int i = 0; i < rows; ++i)
+    {
+        std::vector<std::string> fields;
+        for (const RaevalTest::SColumn& column : columns)
+        {
+            fields.push_back(RandomField(random, column.length));
+        }
+        AddRow(*table, fields);
+    }
+    return table;
+}
+
+// The records of the tables, built through the columns, inserted one by one into a sorted table
+// with the first table's layout; records equal to one of subtract are left out.
+std::unique_ptr<CTable> Reference(const std::vector<const CTable*>& tables,
+                                  const std::vector<CAttribute*>& columns,
+                                  const CTable* subtract = nullptr)
+{
+    std::unique_ptr<CTable> sorted(new CTable("reference"));
+    sorted->SetSchema(columns);
+    for (const CTable* table : tables)
+    {
+        for (const char* record : table->GetRecords())
+        {
+            char* built = sorted->CreateRecord(record, columns);
+            bool excluded = false;
+            for (size_t i = 0; subtract != nullptr && i < subtract->GetRecordCount(); ++i)
+            {
+                excluded = excluded || sorted->Compare(built, subtract->GetRecords()[i]) == 0;
+            }
+            if (excluded)
+            {
+                sorted->DestroyRecord(built);
+            }
+            else
+            {
+                sorted->SortedInsert(built);
+            }
+        }
+    }
+    return sorted;
+}
+
+struct SLayout
+{
+    const char* what;
+    std::initializer_list<RaevalTest::SColumn> columns;
+};
+
+// Layouts whose sort key fits in the 8-byte prefix, and longer ones.
+const SLayout kLayouts[] = {
+    {"one int", {{"a", kInt}}},
+    {"two ints", {{"a", kInt}, {"b", kInt}}},
+    {"short text, int", {{"s", 3}, {"a", kInt}}},
+    {"long text first", {{"s", 12}, {"a", kInt}}},
+    {"int, long text, int", {{"a", kInt}, {"s", 12}, {"b", kInt}}},
+    {"text of 7", {{"s", 7}}},
+};
+
+TEST(SortedSetTest, ProjectUnionAndMinusMatchOneByOneSortedInsertion)
+{
+    std::mt19937 random(7);
+    for (const SLayout& layout : kLayouts)
+    {
+        for (int rows : {0, 1, 5, 60, 300})
+        {
+            SCOPED_TRACE(std::string(layout.what) + ", " + std::to_string(rows) + " rows");
+            std::unique_ptr<CTable> left = RandomTable(random, "L", layout.columns, rows);
+            std::unique_ptr<CTable> right = RandomTable(random, "R", layout.columns, rows / 2 + 3);
+            const std::vector<CAttribute*>& all = left->GetSchema();
+
+            std::unique_ptr<CTable> projected(left->Project(all));
+            EXPECT_EQ(Rows(*projected), Rows(*Reference({left.get()}, all)));
+            // A column list in another order, with a column twice.
+            std::vector<CAttribute*> reordered(all.rbegin(), all.rend());
+            reordered.push_back(all.front());
+            std::unique_ptr<CTable> shuffled(left->Project(reordered));
+            EXPECT_EQ(Rows(*shuffled), Rows(*Reference({left.get()}, reordered)));
+
+            // Union and difference read both operands as sorted sets.
+            std::unique_ptr<CTable> both(*left + *right);
+            EXPECT_EQ(Rows(*both), Rows(*Reference({left.get(), right.get()}, all)));
+            std::unique_ptr<CTable> rightSet = Reference({right.get()}, right->GetSchema());
+            std::unique_ptr<CTable> difference(*left - *right);
+            EXPECT_EQ(Rows(*difference), Rows(*Reference({left.get()}, all, rightSet.get())));
+        }
+    }
+}
+
+// Thousands of records take the bucket pass before sorting: prefixes spread over the whole int
+// range, clustered in a narrow one, or all equal.
+TEST(SortedSetTest, LargeTablesMatchOneByOneSortedInsertion)
+{
+    std::mt19937 random(11);
+    const int ranges[] = {INT_MAX, 5000, 0};
+    for (int range : ranges)
+    {
+        SCOPED_TRACE("range " + std::to_string(range));
+        std::unique_ptr<CTable> left = MakeTable("L", {{"a", kInt}, {"s", 12}});
+        std::unique_ptr<CTable> right = MakeTable("R", {{"a", kInt}, {"s", 12}});
+        for (int i = 0; i < 6000; ++i)
+        {
+            int value = range == 0 ? 7 : static_cast<int>(random() % (2u * range + 1u)) - range;
+            std::string text = RandomField(random, 12);
+            AddRow(*left, {std::to_string(value), text});
+            if (i % 3 == 0)
+            {
+                AddRow(*right, {std::to_string(value), text});
+            }
+        }
+        const std::vector<CAttribute*>& all = left->GetSchema();
+        std::unique_ptr<CTable> projected(left->Project(all));
+        std::unique_ptr<CTable> expected = Reference({left.get()}, all);
+        EXPECT_EQ(Rows(*projected), Rows(*expected));
+        std::unique_ptr<CTable> both(*left + *right);
+        EXPECT_EQ(Rows(*both), Rows(*expected));
+        std::unique_ptr<CTable> difference(*left - *right);
+        EXPECT_EQ(Rows(*difference), Rows(*Reference({left.get()}, all, right.get())));
+    }
+}
+
+TEST(SortedSetTest, SortedInputIsKeptAsItIs)
+{
+    std::unique_ptr<CTable> table = MakeTable("T", {{"a", kInt}, {"s", 12}});
+    AddRow(*table, {"-5", "abcdefghi"});
+    AddRow(*table, {"-5", "abcdefghj"});
+    AddRow(*table, {"3", ""});
+    std::unique_ptr<CTable> projected(table->Project(table->GetSchema()));
+    EXPECT_EQ(Rows(*projected), Rows(*table));
+}
+
+// Union and difference list their operands' records instead of copying them; the records must
+// live as long as the result, whatever becomes of the operands.
+TEST(SortedSetTest, SharedRecordsOutliveTheirTables)
+{
+    std::unique_ptr<CTable> left = MakeTable("L", {{"a", kInt}, {"s", 5}});
+    AddRow(*left, {"3", "c"});
+    AddRow(*left, {"1", "a"});
+    std::unique_ptr<CTable> right = MakeTable("R", {{"b", kInt}, {"t", 5}});
+    AddRow(*right, {"2", "b"});
+    AddRow(*right, {"1", "a"});
+
+    std::unique_ptr<CTable> both(*left + *right);
+    std::unique_ptr<CTable> difference(*left - *right);
+    // A union of a union shares records of three arenas' worth of tables.
+    std::unique_ptr<CTable> again(*both + *difference);
+
+    // An operand that starts over keeps its old records for the tables that share them.
+    left->DestroyRecords();
+    AddRow(*left, {"9", "z"});
+    EXPECT_EQ(Rows(*left), Strings{"9,'z'"});
+    left.reset();
+    right.reset();
+    EXPECT_EQ(Rows(*both), (Strings{"1,'a'", "2,'b'", "3,'c'"}));
+    EXPECT_EQ(Rows(*difference), Strings{"3,'c'"});
+    both.reset();
+    difference.reset();
+    EXPECT_EQ(Rows(*again), (Strings{"1,'a'", "2,'b'", "3,'c'"}));
+}
+
+}  // namespace
