@@ -3,7 +3,9 @@
 //   int      4 bytes, a 32-bit signed integer in the host's byte order, at any offset;
 //   char(N)  N + 1 bytes, the text and a terminating NUL; the bytes after the NUL are 0.
 // So T(id int, name char(5), age int) has its fields at 0, 4 and 10 and records of 14 bytes.
-// Records live in their table's arena; the record list holds pointers into it.
+// Records live in arenas; the record list holds pointers into them. A table's own records are
+// in its own arena; the results of union and difference list their operands' records instead,
+// and keep the operands' arenas alive.
 
 #include "stdafx.h"
 #include "Table.h"
