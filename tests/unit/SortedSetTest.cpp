@@ -146,7 +146,10 @@ TEST(SortedSetTest, LargeTablesMatchOneByOneSortedInsertion)
         std::unique_ptr<CTable> right = MakeTable("R", {{"a", kInt}, {"s", 12}});
         for (int i = 0; i < 6000; ++i)
         {
-            int value = range == 0 ? 7 : static_cast<int>(random() % (2u * range + 1u)) - range;
+            long long spread = 2LL * range + 1;
+            int value = range == 0
+                            ? 7
+                            : static_cast<int>(static_cast<long long>(random()) % spread - range);
             std::string text = RandomField(random, 12);
             AddRow(*left, {std::to_string(value), text});
             if (i % 3 == 0)
