@@ -115,8 +115,17 @@ void CRecordArena::Release(char* record, size_t size)
     }
 }
 
+void CRecordArena::Keep(std::shared_ptr<const CRecordArena> arena)
+{
+    if (arena.get() != this && std::find(m_Kept.begin(), m_Kept.end(), arena) == m_Kept.end())
+    {
+        m_Kept.push_back(std::move(arena));
+    }
+}
+
 void CRecordArena::Clear()
 {
+    m_Kept.clear();
     m_Blocks.clear();
     m_pFree = nullptr;
     m_Available = 0;
@@ -154,7 +163,6 @@ CTable::~CTable()
 void CTable::DestroyRecords()
 {
     m_Records.clear();
-    m_SharedArenas.clear();
     if (m_pArena.use_count() > 1)
     {
         m_pArena = std::make_shared<CRecordArena>();
@@ -180,19 +188,7 @@ void CTable::ReserveRecords(size_t count)
 
 void CTable::ShareRecordsOf(const CTable& source)
 {
-    auto share = [this](const std::shared_ptr<const CRecordArena>& arena)
-    {
-        if (arena.get() != m_pArena.get() &&
-            std::find(m_SharedArenas.begin(), m_SharedArenas.end(), arena) == m_SharedArenas.end())
-        {
-            m_SharedArenas.push_back(arena);
-        }
-    };
-    share(source.m_pArena);
-    for (const std::shared_ptr<const CRecordArena>& arena : source.m_SharedArenas)
-    {
-        share(arena);
-    }
+    m_pArena->Keep(source.m_pArena);
 }
 
 void CTable::DestroyAttributes()

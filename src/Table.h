@@ -25,6 +25,10 @@ public:
     char* Allocate(size_t size);
     // Takes back the buffer of the last Allocate, if record is that buffer.
     void Release(char* record, size_t size);
+    // Keeps another arena alive as long as this one, for records that this one's table lists
+    // without owning. Each arena keeps only those of its table's operands, so nested operations
+    // cost one entry per operand, not the whole history below them.
+    void Keep(std::shared_ptr<const CRecordArena> arena);
     void Clear();
 
 private:
@@ -36,6 +40,7 @@ private:
     char* m_pFree = nullptr;
     size_t m_Available = 0;
     size_t m_NextBlockSize = 4096;
+    std::vector<std::shared_ptr<const CRecordArena>> m_Kept;
 };
 
 // Owns its columns and its records. A table is never copied: every derived table is built anew
@@ -112,7 +117,8 @@ public:
     }
     // Lets this table list records of source (and those source shares) by Insert, without
     // copies: it keeps them alive as long as it lives or until DestroyRecords. Such records must
-    // have this table's layout and are never written again.
+    // have this table's layout and are never written again. source must not itself share this
+    // table's records.
     void ShareRecordsOf(const CTable& source);
     void ReserveRecords(size_t count);
     // Insert before the first present record that orders after it, or discard it when an equal
@@ -142,7 +148,6 @@ private:
     std::vector<CAttribute*> m_Schema;
     std::map<std::string, CAttribute*> m_AttributeMap;
     std::shared_ptr<CRecordArena> m_pArena;
-    std::vector<std::shared_ptr<const CRecordArena>> m_SharedArenas;
 };
 
 // The set union of the two tables' records, ascending by left's order, without equal records.
