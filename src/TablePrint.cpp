@@ -1,0 +1,173 @@
+// The printed form of a table: a header line and one line per record.
+
+#include "stdafx.h"
+#include "Table.h"
+#include "AttributeInt.h"
+#include "AttributeString.h"
+#include "Prefetch.h"
+
+#include <charconv>
+#include <typeinfo>
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+namespace
+{
+
+// How one column prints: the two built-in kinds straight from the record, any other through
+// its own AppendValue.
+struct SPrintedField
+{
+    const CAttribute* attribute;
+    size_t offset;
+    size_t size;
+    int kind;  // 0 int, 1 text, 2 other
+};
+
+// Collects printed text in a block of its own and hands it to the stream block by block.
+class CPrintBuffer
+{
+public:
+    explicit CPrintBuffer(std::ostream& out) : m_Out(out), m_Block(kSize), m_End(m_Block.data()) {}
+    ~CPrintBuffer() { Flush(); }
+    CPrintBuffer(const CPrintBuffer&) = delete;
+    CPrintBuffer& operator=(const CPrintBuffer&) = delete;
+
+    // Room for count more characters, if the block can hold them at all.
+    char* Reserve(size_t count)
+    {
+        if (static_cast<size_t>(m_Block.data() + kSize - m_End) < count)
+        {
+            Flush();
+        }
+        return count <= kSize ? m_End : nullptr;
+    }
+    void Commit(char* end) { m_End = end; }
+    void Append(const char* text, size_t length)
+    {
+        if (char* end = Reserve(length))
+        {
+            std::memcpy(end, text, length);
+            m_End = end + length;
+        }
+        else
+        {
+            m_Out.write(text, static_cast<std::streamsize>(length));
+        }
+    }
+    void Flush()
+    {
+        m_Out.write(m_Block.data(), m_End - m_Block.data());
+        m_End = m_Block.data();
+    }
+
+private:
+    static const size_t kSize = 1 << 16;
+    std::ostream& m_Out;
+    std::vector<char> m_Block;
+    char* m_End;
+};
+
+const size_t kBoundedLine = 1 << 12;
+const size_t kNoBound = size_t(1) << 40;
+
+// An int or text field as it prints, at out; returns the end. There must be room for 11
+// characters or the field's size and two quotes.
+inline char* PrintField(char* out, const SPrintedField& field, const char* record)
+{
+    const char* value = record + field.offset;
+    if (field.kind == 0)
+    {
+        int number;
+        std::memcpy(&number, value, sizeof number);
+        return std::to_chars(out, out + 11, number).ptr;
+    }
+    const void* terminator = std::memchr(value, 0, field.size);
+    size_t length =
+        terminator ? static_cast<size_t>(static_cast<const char*>(terminator) - value) : field.size;
+    *out++ = '\'';
+    std::memcpy(out, value, length);
+    out += length;
+    *out++ = '\'';
+    return out;
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const CTable& table)
+{
+    std::string header = table.GetName() + "(";
+    const std::vector<CAttribute*>& schema = table.GetSchema();
+    std::vector<SPrintedField> fields;
+    for (size_t i = 0; i < schema.size(); ++i)
+    {
+        const CAttribute* attribute = schema[i];
+        header += i == 0 ? "" : ", ";
+        header += attribute->GetNameRef();
+        header += ' ';
+        header += attribute->GetTypeName();
+        int kind = typeid(*attribute) == typeid(CAttributeInt)      ? 0
+                   : typeid(*attribute) == typeid(CAttributeString) ? 1
+                                                                    : 2;
+        fields.push_back(SPrintedField{attribute, static_cast<size_t>(attribute->GetOffset()),
+                                       static_cast<size_t>(attribute->GetSize()), kind});
+    }
+    header += ")\n";
+    {
+        CPrintBuffer buffer(out);
+        buffer.Append(header.data(), header.size());
+        // Most tables have a bound on the length of a printed record that the buffer holds
+        // easily: then each record needs one check for room, not one per field.
+        size_t longestLine = 1;
+        for (const SPrintedField& field : fields)
+        {
+            longestLine += field.kind == 0 ? 12 : field.kind == 1 ? field.size + 3 : kNoBound;
+        }
+        const std::vector<char*>& records = table.GetRecords();
+        if (longestLine <= kBoundedLine)
+        {
+            for (size_t r = 0; r < records.size(); ++r)
+            {
+                PrefetchAhead(records, r);
+                char* end = buffer.Reserve(longestLine);
+                for (size_t i = 0; i < fields.size(); ++i)
+                {
+                    *end = ',';
+                    end += i != 0;
+                    end = PrintField(end, fields[i], records[r]);
+                }
+                *end++ = '\n';
+                buffer.Commit(end);
+            }
+        }
+        else
+        {
+            std::string text;
+            for (size_t r = 0; r < records.size(); ++r)
+            {
+                for (size_t i = 0; i < fields.size(); ++i)
+                {
+                    text = i == 0 ? "" : ",";
+                    if (fields[i].kind == 2)
+                    {
+                        fields[i].attribute->AppendValue(text, records[r]);
+                    }
+                    else
+                    {
+                        // The field's size bounds what it prints.
+                        text.resize(text.size() + fields[i].size + 11);
+                        char* begin = text.data();
+                        text.resize(static_cast<size_t>(
+                            PrintField(begin + (i != 0), fields[i], records[r]) - begin));
+                    }
+                    buffer.Append(text.data(), text.size());
+                }
+                buffer.Append("\n", 1);
+            }
+        }
+    }
+    return out.flush();
+}
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
