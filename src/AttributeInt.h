@@ -13,14 +13,17 @@ class CAttributeInt : public CAttribute
 public:
     explicit CAttributeInt(std::string name) : CAttribute(std::move(name)) {}
 
-    EAttributeType GetType() const override { return TYPE_INT; }
-    // Fields are unaligned, so they are moved with memcpy, never through an int pointer.
-    int GetIntValue(const char* record) const override
+    // The value of an int field that starts at field. Fields are unaligned, so they are moved
+    // with memcpy, never through an int pointer.
+    static int ReadField(const char* field)
     {
         int value;
-        std::memcpy(&value, record + GetOffset(), sizeof value);
+        std::memcpy(&value, field, sizeof value);
         return value;
     }
+
+    EAttributeType GetType() const override { return TYPE_INT; }
+    int GetIntValue(const char* record) const override { return ReadField(record + GetOffset()); }
     std::string GetStringValue(const char*) const override { return std::string(); }
     std::string GetTypeName() const override { return "int"; }
     int GetSize() const override { return static_cast<int>(sizeof(int)); }

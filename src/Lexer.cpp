@@ -1,5 +1,6 @@
 #include "stdafx.h"
 #include "Lexer.h"
+#include "ReportLines.h"
 
 #include <array>
 
@@ -74,6 +75,8 @@ CLexer::CLexer(std::istream* input)
       m_LookAhead(' '),
       m_bPastEnd(false),
       m_bAtEnd(false),
+      m_BlockOffset(0),
+      m_BlockSize(0),
       m_pNext(nullptr),
       m_pEnd(nullptr)
 {
@@ -85,6 +88,8 @@ void CLexer::SetInput(std::istream* input)
     m_pInput = input;
     m_pNext = m_pEnd;
     m_bAtEnd = false;
+    m_BlockOffset = 0;
+    m_BlockSize = 0;
     Read();
 }
 
@@ -106,6 +111,8 @@ void CLexer::ReadBlock()
         m_pInput->setstate(std::ios::eofbit);
         return;
     }
+    m_BlockOffset += m_BlockSize;
+    m_BlockSize = static_cast<size_t>(count);
     m_pNext = m_pBlock.get();
     m_pEnd = m_pNext + count;
     m_LookAhead = *m_pNext++;
@@ -207,6 +214,7 @@ void CLexer::NextLexeme()
     }
     m_Lexeme.text.clear();
     m_Lexeme.kind = LEXEME_NONE;
+    m_Lexeme.offset = m_BlockOffset + static_cast<size_t>(m_pNext - 1 - m_pBlock.get());
     if (IsAlphabetic(m_LookAhead))
     {
         ReadName();
@@ -256,7 +264,8 @@ void CLexer::Expect(const std::string& text)
 {
     if (m_bPastEnd || m_Lexeme.text != text)
     {
-        throw Exception_NotAsExpected("Lexer", "", 162, text.c_str(), m_Lexeme.text.c_str());
+        throw Exception_NotAsExpected("Lexer", "", ReportLine::kNotAsExpected, text.c_str(),
+                                      m_Lexeme.text.c_str());
     }
     NextLexeme();
 }
@@ -265,7 +274,7 @@ void CLexer::Expect(int kind)
 {
     if (m_bPastEnd || m_Lexeme.kind != kind)
     {
-        throw Exception_NotAsExpected("Lexer", "", 153, "", "");
+        throw Exception_NotAsExpected("Lexer", "", ReportLine::kNothingExpected, "", "");
     }
     NextLexeme();
 }

@@ -10,11 +10,13 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
 // The current lexeme. kind: 1 name, 2 number, 3 quoted string (text without the quotes),
-// 4 punctuation, 0 not read yet.
+// 4 punctuation, 0 not read yet. offset: where its first character (a string's opening quote)
+// stands in the lexer's input, counted in bytes from the start of the stream.
 struct SLexeme
 {
     std::string text;
     int kind;
+    size_t offset = 0;
 };
 
 enum
@@ -125,8 +127,11 @@ private:
     char m_LookAhead;
     bool m_bPastEnd;
     bool m_bAtEnd;
-    // The block read last; m_pNext is the character after the look-ahead.
+    // The block read last; m_pNext is the character after the look-ahead. m_BlockOffset is
+    // where the block starts in the stream.
     std::unique_ptr<char[]> m_pBlock;
+    size_t m_BlockOffset;
+    size_t m_BlockSize;
     const char* m_pNext;
     const char* m_pEnd;
 };

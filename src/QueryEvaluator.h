@@ -1,12 +1,13 @@
-// The evaluator: owns everything of one run, loads the tables, parses and evaluates the query
-// while reading it, and writes the output file.
+// The run driver: owns everything of one run. It reads the query text, has the tables loaded,
+// writes the query and the tables to the output file, has the query's plan built, rewritten
+// and evaluated, and writes the result. The report kinds of the run are declared here.
 #ifndef RAEVAL_QUERYEVALUATOR_H
 #define RAEVAL_QUERYEVALUATOR_H
 
 #include "stdafx.h"
 #include "Exception.h"
-#include "Expression.h"
 #include "Lexer.h"
+#include "SourceMap.h"
 #include "Table.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
@@ -43,10 +44,6 @@ public:
                                const char* attribute);
     };
 
-    // How deep queries and conditions may nest, together; deeper input is refused before it
-    // can exhaust the stack.
-    static const int kMaxDepth = 1000;
-
     // Open the input file and then the output file (created or emptied). Throw
     // Exception_FileNotFound when the input cannot be read, Exception_SameFile when both name
     // one file, Exception_FileNotWritable when the output cannot be opened; the output file is
@@ -57,68 +54,27 @@ public:
     CQueryEvaluator(const CQueryEvaluator&) = delete;
     CQueryEvaluator& operator=(const CQueryEvaluator&) = delete;
 
-    // The whole run: the query text, the tables, the result. Call once.
-    void Execute();
+    // The whole run: the query text, the tables, the result. Call once. With trace, the tree
+    // of the evaluated plan goes there once the result is written.
+    void Execute(std::ostream* trace = nullptr);
 
     // What main does with two file names: run, report any error on err, return the exit code.
-    static int Run(const char* inputName, const char* outputName, std::ostream& err);
+    static int Run(const char* inputName, const char* outputName, std::ostream& err,
+                   bool trace = false);
 
 private:
     void Open(const std::string& inputName, const std::string& outputName, int notFoundLine);
     std::string ReadQueryText();
     void WriteOutput(const CTable& table);
 
-    void ReadTables();
-    void ReadHeader(CTable* table);
-    void ReadColumn(CTable* table);
-    void ReadRecords(CTable* table);
-    void ReadField(CAttribute* attribute, char* record);
-    void SkipToNextLine();
-    bool AtPunctuation(const char* text);
-    CTable* AddTable(CTable* table);
-
-    CTable* ParseQuery();
-    CTable* ParseTable();
-    CTable* ParseRename();
-    CTable* ParseProject();
-    CTable* ParseUnion();
-    CTable* ParseMinus();
-    CTable* ParseProduct();
-    CTable* ParseSelect();
-    CTable* ParseSelectSource(CTable*& left, CTable*& right);
-    CAttribute* ParseAttribute();
-    CExpression* ParseExpression();
-    CExpression* ParseBoolean(CBinaryExpression* node);
-    CExpression* ParseNot();
-    CExpression* ParseComparison();
-    COperand* ParseOperand();
-    void ParseOperands(CTable*& left, CTable*& right);
-    void InitRelationalExpressions();
-
-    // Counts one level of nesting for as long as it lives.
-    class CNesting
-    {
-    public:
-        explicit CNesting(int& depth);
-        ~CNesting() { --m_Depth; }
-        CNesting(const CNesting&) = delete;
-        CNesting& operator=(const CNesting&) = delete;
-
-    private:
-        int& m_Depth;
-    };
-
     std::ifstream m_Input;
     std::ofstream m_Output;
     CLexer m_Lexer;
+    // The input tables, in load order; the driver owns them.
     std::vector<CTable*> m_Tables;
-    std::map<std::string, CTable*> m_TableMap;
-    std::map<std::string, CRelationalExpression::EType> m_Keywords;
-    CTable* m_pSelectionTable;
-    std::vector<CExpression*> m_Conditions;
-    std::vector<COperand*> m_Constants;
+    // Where the query text's bytes stand in the input file.
+    CSourceMap m_QueryMap;
     std::string m_OutputName;
-    int m_Depth;
 };
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

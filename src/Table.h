@@ -3,48 +3,19 @@
 #define RAEVAL_TABLE_H
 
 #include "stdafx.h"
-#include <cstdlib>
 #include "Attribute.h"
 #include "Exception.h"
+#include "RecordArena.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
 class CExpression;
 
-// Hands out record buffers from large blocks, so that a table of a million records costs a
-// million records' bytes and not a million heap blocks. Everything it gave out lives until
-// Clear() or its destruction.
-class CRecordArena
-{
-public:
-    CRecordArena() = default;
-    CRecordArena(const CRecordArena&) = delete;
-    CRecordArena& operator=(const CRecordArena&) = delete;
-
-    char* Allocate(size_t size);
-    // Takes back the buffer of the last Allocate, if record is that buffer.
-    void Release(char* record, size_t size);
-    // Keeps another arena alive as long as this one, for records that this one's table lists
-    // without owning. Each arena keeps only those of its table's operands, so nested operations
-    // cost one entry per operand, not the whole history below them.
-    void Keep(std::shared_ptr<const CRecordArena> arena);
-    void Clear();
-
-private:
-    struct SFreeBlock
-    {
-        void operator()(char* block) const { std::free(block); }
-    };
-    std::vector<std::unique_ptr<char[], SFreeBlock>> m_Blocks;
-    char* m_pFree = nullptr;
-    size_t m_Available = 0;
-    size_t m_NextBlockSize = 4096;
-    std::vector<std::shared_ptr<const CRecordArena>> m_Kept;
-};
-
-// Owns its columns and its records. A table is never copied: every derived table is built anew
-// by an operation below and handed to the caller, who owns it.
+// Owns its columns. Its records are those it created, which live in its own arena, and those
+// it lists from other tables (ShareRecordsOf), which it keeps alive without owning them. A
+// table is never copied: every derived table is built anew by an operation (TableAlgebra.h,
+// TableJoin.h) and handed to the caller, who owns it.
 class CTable
 {
 public:
@@ -149,27 +120,6 @@ private:
     std::map<std::string, CAttribute*> m_AttributeMap;
     std::shared_ptr<CRecordArena> m_pArena;
 };
-
-// The set union of the two tables' records, ascending by left's order, without equal records.
-// Throws Exception_IncompatibleTables when the layouts differ. The caller owns the result.
-CTable* operator+(const CTable& left, const CTable& right);
-// The records of left that are not in right, ascending, without equal records. Throws
-// Exception_IncompatibleTables when the layouts differ. The caller owns the result.
-CTable* operator-(const CTable& left, const CTable& right);
-// Every left record followed by every right record, in left-major order. Throws
-// Exception_RecordTooLarge when the record size overflows. The caller owns the result.
-CTable* operator*(const CTable& left, const CTable& right);
-// The product's name and schema, without records. The caller owns the result.
-CTable* ProductSchema(const CTable& left, const CTable& right);
-// What product->Select(condition) gives for the product of left and right, without building
-// the product: product is ProductSchema(left, right), and the condition reads its columns. Each
-// pair is tested as it is formed. Where the condition is an EQ of a left and a right column of
-// one type, alone or inside ANDs, only the pairs that agree on them are formed, found through
-// an index of right. The caller owns the result.
-CTable* SelectFromProduct(const CTable& product, const CTable& left, const CTable& right,
-                          const CExpression* condition);
-// The header line "name(col type, ...)" and one line per record, values separated by ",".
-std::ostream& operator<<(std::ostream& out, const CTable& table);
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 

@@ -1,14 +1,13 @@
 // A selection over a product, computed without building the product.
 
 #include "stdafx.h"
-#include "Table.h"
+#include "TableJoin.h"
 #include "AttributeInt.h"
 #include "AttributeString.h"
 #include "Expression.h"
 #include "Prefetch.h"
 
 #include <string_view>
-#include <typeinfo>
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -64,10 +63,9 @@ bool FindJoinKey(const CExpression* condition, const CTable& product, const CTab
     }
     const CAttribute* leftColumn = product.GetAttribute(std::min(first, second));
     const CAttribute* rightColumn = product.GetAttribute(std::max(first, second));
-    const bool isInt = typeid(*leftColumn) == typeid(CAttributeInt) &&
-                       typeid(*rightColumn) == typeid(CAttributeInt);
-    const bool isText = typeid(*leftColumn) == typeid(CAttributeString) &&
-                        typeid(*rightColumn) == typeid(CAttributeString);
+    const bool isInt = leftColumn->GetType() == TYPE_INT && rightColumn->GetType() == TYPE_INT;
+    const bool isText =
+        leftColumn->GetType() == TYPE_STRING && rightColumn->GetType() == TYPE_STRING;
     if (!(isInt && comparison->GetOperandType() == TYPE_INT) &&
         !(isText && comparison->GetOperandType() == TYPE_STRING))
     {
@@ -82,18 +80,13 @@ bool FindJoinKey(const CExpression* condition, const CTable& product, const CTab
 
 int IntKey(const char* field, size_t)
 {
-    int value;
-    std::memcpy(&value, field, sizeof value);
-    return value;
+    return CAttributeInt::ReadField(field);
 }
 
 // The text as the comparison sees it: up to the terminator.
 std::string_view TextKey(const char* field, size_t size)
 {
-    const void* terminator = std::memchr(field, 0, size);
-    return std::string_view(
-        field,
-        terminator ? static_cast<size_t>(static_cast<const char*>(terminator) - field) : size);
+    return std::string_view(field, CAttributeString::FieldLength(field, size));
 }
 
 // For each left record in order, the right records whose key equals its key, in right's order:

@@ -1,13 +1,12 @@
 // The printed form of a table: a header line and one line per record.
 
 #include "stdafx.h"
-#include "Table.h"
+#include "TablePrint.h"
 #include "AttributeInt.h"
 #include "AttributeString.h"
 #include "Prefetch.h"
 
 #include <charconv>
-#include <typeinfo>
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -15,14 +14,12 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 namespace
 {
 
-// How one column prints: the two built-in kinds straight from the record, any other through
-// its own AppendValue.
+// How one column prints, straight from the record.
 struct SPrintedField
 {
-    const CAttribute* attribute;
     size_t offset;
     size_t size;
-    int kind;  // 0 int, 1 text, 2 other
+    bool isInt;
 };
 
 // Collects printed text in a block of its own and hands it to the stream block by block.
@@ -70,22 +67,17 @@ private:
 };
 
 const size_t kBoundedLine = 1 << 12;
-const size_t kNoBound = size_t(1) << 40;
 
 // An int or text field as it prints, at out; returns the end. There must be room for 11
 // characters or the field's size and two quotes.
 inline char* PrintField(char* out, const SPrintedField& field, const char* record)
 {
     const char* value = record + field.offset;
-    if (field.kind == 0)
+    if (field.isInt)
     {
-        int number;
-        std::memcpy(&number, value, sizeof number);
-        return std::to_chars(out, out + 11, number).ptr;
+        return std::to_chars(out, out + 11, CAttributeInt::ReadField(value)).ptr;
     }
-    const void* terminator = std::memchr(value, 0, field.size);
-    size_t length =
-        terminator ? static_cast<size_t>(static_cast<const char*>(terminator) - value) : field.size;
+    const size_t length = CAttributeString::FieldLength(value, field.size);
     *out++ = '\'';
     std::memcpy(out, value, length);
     out += length;
@@ -107,11 +99,9 @@ std::ostream& operator<<(std::ostream& out, const CTable& table)
         header += attribute->GetNameRef();
         header += ' ';
         header += attribute->GetTypeName();
-        int kind = typeid(*attribute) == typeid(CAttributeInt)      ? 0
-                   : typeid(*attribute) == typeid(CAttributeString) ? 1
-                                                                    : 2;
-        fields.push_back(SPrintedField{attribute, static_cast<size_t>(attribute->GetOffset()),
-                                       static_cast<size_t>(attribute->GetSize()), kind});
+        fields.push_back(SPrintedField{static_cast<size_t>(attribute->GetOffset()),
+                                       static_cast<size_t>(attribute->GetSize()),
+                                       attribute->GetType() == TYPE_INT});
     }
     header += ")\n";
     {
@@ -122,7 +112,7 @@ std::ostream& operator<<(std::ostream& out, const CTable& table)
         size_t longestLine = 1;
         for (const SPrintedField& field : fields)
         {
-            longestLine += field.kind == 0 ? 12 : field.kind == 1 ? field.size + 3 : kNoBound;
+            longestLine += field.isInt ? 12 : field.size + 3;
         }
         const std::vector<char*>& records = table.GetRecords();
         if (longestLine <= kBoundedLine)
@@ -148,19 +138,11 @@ std::ostream& operator<<(std::ostream& out, const CTable& table)
             {
                 for (size_t i = 0; i < fields.size(); ++i)
                 {
-                    text = i == 0 ? "" : ",";
-                    if (fields[i].kind == 2)
-                    {
-                        fields[i].attribute->AppendValue(text, records[r]);
-                    }
-                    else
-                    {
-                        // The field's size bounds what it prints.
-                        text.resize(text.size() + fields[i].size + 11);
-                        char* begin = text.data();
-                        text.resize(static_cast<size_t>(
-                            PrintField(begin + (i != 0), fields[i], records[r]) - begin));
-                    }
+                    // The field's size bounds what it prints.
+                    text.assign(fields[i].size + 12, ',');
+                    char* begin = text.data();
+                    text.resize(static_cast<size_t>(
+                        PrintField(begin + (i != 0), fields[i], records[r]) - begin));
                     buffer.Append(text.data(), text.size());
                 }
                 buffer.Append("\n", 1);

@@ -3,11 +3,13 @@
 
 int main(int argc, char* argv[])
 {
-    if (argc <= 2)
+    const bool trace = argc > 1 && std::strcmp(argv[1], "--trace") == 0;
+    const int first = trace ? 2 : 1;
+    if (argc <= first + 1)
     {
         std::cout << "Usage: " << (argc > 0 && argv[0] ? argv[0] : "")
                   << " <input-filename> <output-filename>" << std::endl;
         return 1;
     }
-    return QueryEvaluator::CQueryEvaluator::Run(argv[1], argv[2], std::cerr);
+    return QueryEvaluator::CQueryEvaluator::Run(argv[first], argv[first + 1], std::cerr, trace);
 }

@@ -7,6 +7,8 @@
 #   stdout.expected  optional, default empty
 #   stderr.expected  optional, default empty
 #   exit.expected    optional, default 0
+#   filter           optional; a sed -E script applied to stdout and stderr before they are
+#                    compared, for what changes from run to run (times)
 # The case runs in a fresh temporary folder holding a copy of the case's files, with argv[0]
 # set to "raeval".
 set -u
@@ -15,7 +17,8 @@ case_dir=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -R "$case_dir"/. "$work"/
-rm -f "$work"/output.expected "$work"/stdout.expected "$work"/stderr.expected "$work"/exit.expected
+rm -f "$work"/output.expected "$work"/stdout.expected "$work"/stderr.expected "$work"/exit.expected \
+    "$work"/filter
 [ -f "$case_dir/output.before" ] && cp "$case_dir/output.before" "$work/output.txt"
 args="input.txt output.txt"
 [ -f "$case_dir/args" ] && args=$(cat "$case_dir/args")
@@ -23,6 +26,12 @@ args="input.txt output.txt"
 # shellcheck disable=SC2086
 (cd "$work" && exec -a raeval "$program" $args) >"$work/.stdout" 2>"$work/.stderr"
 status=$?
+if [ -f "$case_dir/filter" ]; then
+    for stream in .stdout .stderr; do
+        sed -E -f "$case_dir/filter" "$work/$stream" >"$work/$stream.filtered"
+        mv "$work/$stream.filtered" "$work/$stream"
+    done
+fi
 
 failed=0
 expect_file() { # name expected actual

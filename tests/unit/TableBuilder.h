@@ -10,6 +10,9 @@
 #include "AttributeInt.h"
 #include "AttributeString.h"
 #include "Table.h"
+#include "TableAlgebra.h"
+#include "TableJoin.h"
+#include "TablePrint.h"
 
 namespace RaevalTest
 {

@@ -1,0 +1,57 @@
+#include "stdafx.h"
+#include "RecordArena.h"
+#include "HugePages.h"
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+char* CRecordArena::Allocate(size_t size)
+{
+    if (size > m_Available || m_pFree == nullptr)
+    {
+        size_t blockSize = std::max(size, m_NextBlockSize);
+        // Blocks are the largest allocations: their failure must reach the caller as bad_alloc
+        // even under an allocator whose plain new ends the process instead. The block is owned
+        // before the list grows, so that a failing growth does not leak it.
+        std::unique_ptr<char[], SFreeBlock> block(AllocateBlock(blockSize));
+        if (block == nullptr)
+        {
+            throw std::bad_alloc();
+        }
+        m_Blocks.push_back(std::move(block));
+        m_pFree = m_Blocks.back().get();
+        m_Available = blockSize;
+        m_NextBlockSize = std::min(m_NextBlockSize * 2, kMaxBlockSize);
+    }
+    char* record = m_pFree;
+    m_pFree += size;
+    m_Available -= size;
+    return record;
+}
+
+void CRecordArena::Release(char* record, size_t size)
+{
+    if (record + size == m_pFree)
+    {
+        m_pFree = record;
+        m_Available += size;
+    }
+}
+
+void CRecordArena::Keep(std::shared_ptr<const CRecordArena> arena)
+{
+    if (arena.get() != this && std::find(m_Kept.begin(), m_Kept.end(), arena) == m_Kept.end())
+    {
+        m_Kept.push_back(std::move(arena));
+    }
+}
+
+void CRecordArena::Clear()
+{
+    m_Kept.clear();
+    m_Blocks.clear();
+    m_pFree = nullptr;
+    m_Available = 0;
+}
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -1,0 +1,44 @@
+// Record storage: records live in large blocks, not in a heap block each.
+#ifndef RAEVAL_RECORDARENA_H
+#define RAEVAL_RECORDARENA_H
+
+#include "stdafx.h"
+#include <cstdlib>
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+// Hands out record buffers from large blocks, so that a table of a million records costs a
+// million records' bytes and not a million heap blocks. Everything it gave out lives until
+// Clear() or its destruction.
+class CRecordArena
+{
+public:
+    CRecordArena() = default;
+    CRecordArena(const CRecordArena&) = delete;
+    CRecordArena& operator=(const CRecordArena&) = delete;
+
+    char* Allocate(size_t size);
+    // Takes back the buffer of the last Allocate, if record is that buffer.
+    void Release(char* record, size_t size);
+    // Keeps another arena alive as long as this one, for records that this one's table lists
+    // without owning. Each arena keeps only those of its table's operands, so nested operations
+    // cost one entry per operand, not the whole history below them.
+    void Keep(std::shared_ptr<const CRecordArena> arena);
+    void Clear();
+
+private:
+    struct SFreeBlock
+    {
+        void operator()(char* block) const { std::free(block); }
+    };
+    std::vector<std::unique_ptr<char[], SFreeBlock>> m_Blocks;
+    char* m_pFree = nullptr;
+    size_t m_Available = 0;
+    size_t m_NextBlockSize = 4096;
+    std::vector<std::shared_ptr<const CRecordArena>> m_Kept;
+};
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+
+#endif

@@ -1,0 +1,143 @@
+#include "stdafx.h"
+#include "TableLoader.h"
+#include "QueryEvaluator.h"
+#include "ReportLines.h"
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+namespace
+{
+const char kFile[] = "QueryEvaluator";
+}  // namespace
+
+void CTableLoader::Load(std::vector<CTable*>& tables)
+{
+    ++m_Lexer;
+    while (!m_Lexer.AtEnd() && *m_Lexer == LEXEME_NAME)
+    {
+        // The slot comes first, so that nothing can fail once the list owns the table.
+        tables.push_back(nullptr);
+        CTable* table = tables.back() = new CTable(m_Lexer->text);
+        ++m_Lexer;
+        ReadHeader(table);
+        ReadRecords(table);
+        while (!m_Lexer.PastEnd() && AtPunctuation("\n"))
+        {
+            ++m_Lexer;
+        }
+    }
+}
+
+// "(" column definitions ")" and whatever stands before the line end.
+void CTableLoader::ReadHeader(CTable* table)
+{
+    m_Lexer.Expect("(");
+    while (*m_Lexer != ")" && !m_Lexer.PastEnd())
+    {
+        ReadColumn(table);
+        if (*m_Lexer == ",")
+        {
+            ++m_Lexer;
+        }
+    }
+    m_Lexer.Expect(")");
+    SkipToNextLine();
+}
+
+// name "int" | name "char" "(" N ")". Any other type word is taken for the next column's name.
+void CTableLoader::ReadColumn(CTable* table)
+{
+    std::string name = m_Lexer->text;
+    ++m_Lexer;
+    if (*m_Lexer == "int")
+    {
+        table->AddIntegerAttribute(name);
+        ++m_Lexer;
+    }
+    else if (*m_Lexer == "char")
+    {
+        ++m_Lexer;
+        m_Lexer.Expect("(");
+        int length;
+        if (ScanInteger(m_Lexer->text.c_str(), length) == SCAN_OUT_OF_RANGE)
+        {
+            throw CQueryEvaluator::Exception_IllegalNumber(kFile, "", ReportLine::kLengthOutOfRange,
+                                                           m_Lexer->text.c_str());
+        }
+        if (length < 0)
+        {
+            throw CQueryEvaluator::Exception_IllegalLength(kFile, "", ReportLine::kIllegalLength,
+                                                           name.c_str());
+        }
+        ++m_Lexer;
+        m_Lexer.Expect(")");
+        table->AddStringAttribute(name, length);
+    }
+}
+
+// One record per line, fields separated by ",", up to an empty line or the end of the input.
+// Missing and empty fields stay 0 or empty; surplus fields are ignored up to the line end.
+void CTableLoader::ReadRecords(CTable* table)
+{
+    while (!m_Lexer.PastEnd() && !AtPunctuation("\n"))
+    {
+        char* record = table->CreateRecord();
+        table->Insert(record);
+        for (int i = 0; i < table->GetAttributeCount(); ++i)
+        {
+            if (!AtPunctuation(","))
+            {
+                ReadField(table->GetAttribute(i), record);
+                ++m_Lexer;
+            }
+            if (m_Lexer.PastEnd() || !AtPunctuation(","))
+            {
+                break;
+            }
+            ++m_Lexer;
+            if (m_Lexer.PastEnd() || AtPunctuation("\n"))
+            {
+                break;
+            }
+        }
+        SkipToNextLine();
+    }
+}
+
+// Past the next line end, or to the end of the input.
+void CTableLoader::SkipToNextLine()
+{
+    while (!m_Lexer.PastEnd() && !AtPunctuation("\n"))
+    {
+        ++m_Lexer;
+    }
+    if (!m_Lexer.PastEnd())
+    {
+        ++m_Lexer;
+    }
+}
+
+// Punctuation only: a quoted "," or line end is a field's text, not a separator.
+bool CTableLoader::AtPunctuation(const char* text)
+{
+    return *m_Lexer == LEXEME_PUNCTUATION && *m_Lexer == text;
+}
+
+void CTableLoader::ReadField(CAttribute* attribute, char* record)
+{
+    const std::string& text = m_Lexer->text;
+    if (attribute->ParseTo(record, text.c_str()))
+    {
+        return;
+    }
+    if (attribute->GetType() == TYPE_INT)
+    {
+        throw CQueryEvaluator::Exception_IllegalNumber(kFile, "", ReportLine::kFieldOutOfRange,
+                                                       text.c_str());
+    }
+    throw CQueryEvaluator::Exception_ValueTooLong(kFile, "", ReportLine::kValueTooLong,
+                                                  text.c_str(), attribute->GetNameRef().c_str());
+}
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -1,0 +1,16 @@
+// The printed form of a table, as the output file holds it.
+#ifndef RAEVAL_TABLEPRINT_H
+#define RAEVAL_TABLEPRINT_H
+
+#include "stdafx.h"
+#include "Table.h"
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+// The header line "name(col type, ...)" and one line per record, values separated by ",".
+std::ostream& operator<<(std::ostream& out, const CTable& table);
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+
+#endif
