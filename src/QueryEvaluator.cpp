@@ -1,11 +1,7 @@
 #include "stdafx.h"
 #include "QueryEvaluator.h"
-#include "Plan.h"
 #include "PlanEvaluator.h"
-#include "PlanRewrite.h"
-#include "QueryParser.h"
 #include "ReportLines.h"
-#include "TableLoader.h"
 #include "TablePrint.h"
 
 #include <filesystem>
@@ -47,7 +43,7 @@ CQueryEvaluator::Exception_ValueTooLong::Exception_ValueTooLong(const char* file
 // ---------------------------------------------------------------------------------------------
 // The run
 
-CQueryEvaluator::CQueryEvaluator(const char* inputName, const char* outputName) : m_Lexer(&m_Input)
+CQueryEvaluator::CQueryEvaluator(const char* inputName, const char* outputName)
 {
     Open(inputName, outputName, ReportLine::kNotFound);
 }
@@ -55,7 +51,7 @@ CQueryEvaluator::CQueryEvaluator(const char* inputName, const char* outputName) 
 // The names come by value, as the class declares this constructor.
 // cppcheck-suppress passedByValue
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
-CQueryEvaluator::CQueryEvaluator(std::string inputName, std::string outputName) : m_Lexer(&m_Input)
+CQueryEvaluator::CQueryEvaluator(std::string inputName, std::string outputName)
 {
     Open(inputName, outputName, ReportLine::kNotFoundString);
 }
@@ -83,35 +79,7 @@ void CQueryEvaluator::Open(const std::string& inputName, const std::string& outp
     m_OutputName = outputName;
 }
 
-CQueryEvaluator::~CQueryEvaluator()
-{
-    for (CTable* table : m_Tables)
-    {
-        delete table;
-    }
-}
-
-// Every line up to the first empty one, joined without separators. A carriage return ending a
-// line is dropped, so files with CRLF line ends read the same.
-std::string CQueryEvaluator::ReadQueryText()
-{
-    std::string text;
-    std::string line;
-    while (std::getline(m_Input, line))
-    {
-        if (!line.empty() && line.back() == '\r')
-        {
-            line.pop_back();
-        }
-        if (line.empty())
-        {
-            break;
-        }
-        m_QueryMap.AddLine(text.size());
-        text += line;
-    }
-    return text;
-}
+CQueryEvaluator::~CQueryEvaluator() = default;
 
 void CQueryEvaluator::WriteOutput(const CTable& table)
 {
@@ -120,29 +88,15 @@ void CQueryEvaluator::WriteOutput(const CTable& table)
 
 void CQueryEvaluator::Execute(std::ostream* trace)
 {
-    std::string query = ReadQueryText();
-    CTableLoader(m_Lexer).Load(m_Tables);
-    m_Output << query << "\n\n";
-    for (const CTable* table : m_Tables)
+    m_File.Read(m_Input);
+    m_Output << m_File.GetQuery() << "\n\n";
+    for (const CTable* table : m_File.GetTables())
     {
         WriteOutput(*table);
         m_Output << "\n";
     }
-
-    CPlan plan;
-    for (const CTable* table : m_Tables)
-    {
-        plan.AddInput(*table);
-    }
-    std::stringstream queryStream(query);
-    // A query without any lexeme must not see the last lexeme of the tables.
-    *m_Lexer = SLexeme{std::string(), LEXEME_NONE};
-    m_Lexer.SetInput(&queryStream);
-    ++m_Lexer;
-    CQueryParser(m_Lexer, m_QueryMap, plan).Parse();
-    Rewrite(plan);
-
-    CPlanEvaluator evaluator(plan, std::vector<const CTable*>(m_Tables.begin(), m_Tables.end()));
+    m_File.BuildPlan();
+    CPlanEvaluator evaluator(m_File.GetPlan(), m_File.GetInputs());
     WriteOutput(evaluator.Evaluate());
     if (trace != nullptr)
     {

@@ -6,8 +6,7 @@
 
 #include "stdafx.h"
 #include "Exception.h"
-#include "Lexer.h"
-#include "SourceMap.h"
+#include "QueryFile.h"
 #include "Table.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
@@ -64,16 +63,11 @@ public:
 
 private:
     void Open(const std::string& inputName, const std::string& outputName, int notFoundLine);
-    std::string ReadQueryText();
     void WriteOutput(const CTable& table);
 
     std::ifstream m_Input;
     std::ofstream m_Output;
-    CLexer m_Lexer;
-    // The input tables, in load order; the driver owns them.
-    std::vector<CTable*> m_Tables;
-    // Where the query text's bytes stand in the input file.
-    CSourceMap m_QueryMap;
+    CQueryFile m_File;
     std::string m_OutputName;
 };
 
