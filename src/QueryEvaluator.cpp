@@ -26,6 +26,13 @@ const int kLineIllegalAttribute = 274;
 const int kLineIllegalOperator = 310;
 const int kLineOperandOutOfRange = 340;
 const char kFile[] = "QueryEvaluator";
+
+// The file name that stands for standard input, as the input, and standard output, as the
+// output.
+bool IsStandardStream(const std::string& name)
+{
+    return name == "-";
+}
 }  // namespace
 
 #define RAEVAL_EXCEPTION_KIND_1(Kind, Template)                                                  \
@@ -68,7 +75,11 @@ CQueryEvaluator::CNesting::CNesting(int& depth) : m_Depth(depth)
 // The run
 
 CQueryEvaluator::CQueryEvaluator(const char* inputName, const char* outputName)
-    : m_Lexer(&m_Input), m_pSelectionTable(nullptr), m_Depth(0)
+    : m_pInput(IsStandardStream(inputName) ? &std::cin : &m_Input),
+      m_pOutput(IsStandardStream(outputName) ? &std::cout : &m_Output),
+      m_Lexer(m_pInput),
+      m_pSelectionTable(nullptr),
+      m_Depth(0)
 {
     Open(inputName, outputName, kLineNotFound);
 }
@@ -77,30 +88,42 @@ CQueryEvaluator::CQueryEvaluator(const char* inputName, const char* outputName)
 // cppcheck-suppress passedByValue
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
 CQueryEvaluator::CQueryEvaluator(std::string inputName, std::string outputName)
-    : m_Lexer(&m_Input), m_pSelectionTable(nullptr), m_Depth(0)
+    : m_pInput(IsStandardStream(inputName) ? &std::cin : &m_Input),
+      m_pOutput(IsStandardStream(outputName) ? &std::cout : &m_Output),
+      m_Lexer(m_pInput),
+      m_pSelectionTable(nullptr),
+      m_Depth(0)
 {
     Open(inputName, outputName, kLineNotFoundString);
 }
 
 // A directory opens as a stream but cannot be read, so it counts as a missing file. The output
-// is compared with the input before it is opened, since opening it empties it.
+// is compared with the input before it is opened, since opening it empties it. A standard
+// stream is neither opened nor compared.
 void CQueryEvaluator::Open(const std::string& inputName, const std::string& outputName,
                            int notFoundLine)
 {
     std::error_code error;
-    m_Input.open(inputName);
-    if (!m_Input.is_open() || std::filesystem::is_directory(inputName, error))
+    if (m_pInput == &m_Input)
     {
-        throw Exception_FileNotFound(kFile, "", notFoundLine, inputName.c_str());
+        m_Input.open(inputName);
+        if (!m_Input.is_open() || std::filesystem::is_directory(inputName, error))
+        {
+            throw Exception_FileNotFound(kFile, "", notFoundLine, inputName.c_str());
+        }
     }
-    if (std::filesystem::equivalent(inputName, outputName, error))
+    if (m_pInput == &m_Input && m_pOutput == &m_Output &&
+        std::filesystem::equivalent(inputName, outputName, error))
     {
         throw Exception_SameFile(kFile, "", kLineSameFile, outputName.c_str());
     }
-    m_Output.open(outputName, std::ios::out | std::ios::trunc);
-    if (!m_Output.is_open())
+    if (m_pOutput == &m_Output)
     {
-        throw Exception_FileNotWritable(kFile, "", kLineNotWritable, outputName.c_str());
+        m_Output.open(outputName, std::ios::out | std::ios::trunc);
+        if (!m_Output.is_open())
+        {
+            throw Exception_FileNotWritable(kFile, "", kLineNotWritable, outputName.c_str());
+        }
     }
     m_OutputName = outputName;
     InitRelationalExpressions();
@@ -128,7 +151,7 @@ std::string CQueryEvaluator::ReadQueryText()
 {
     std::string text;
     std::string line;
-    while (std::getline(m_Input, line))
+    while (std::getline(*m_pInput, line))
     {
         if (!line.empty() && line.back() == '\r')
         {
@@ -145,18 +168,21 @@ std::string CQueryEvaluator::ReadQueryText()
 
 void CQueryEvaluator::WriteOutput(const CTable& table)
 {
-    m_Output << table;
+    *m_pOutput << table;
 }
 
 void CQueryEvaluator::Execute()
 {
     std::string query = ReadQueryText();
     ReadTables();
-    m_Output << query << "\n\n";
-    for (const CTable* table : m_Tables)
+    if (!m_ResultFormat)
     {
-        WriteOutput(*table);
-        m_Output << "\n";
+        *m_pOutput << query << "\n\n";
+        for (const CTable* table : m_Tables)
+        {
+            WriteOutput(*table);
+            *m_pOutput << "\n";
+        }
     }
     std::stringstream queryStream(query);
     // A query without any lexeme must not see the last lexeme of the tables.
@@ -164,19 +190,28 @@ void CQueryEvaluator::Execute()
     m_Lexer.SetInput(&queryStream);
     ++m_Lexer;
     const CTable* result = ParseQuery();
-    WriteOutput(*result);
-    m_Output.flush();
-    if (!m_Output)
+    if (m_ResultFormat)
+    {
+        WriteResult(*m_pOutput, *result, *m_ResultFormat);
+    }
+    else
+    {
+        WriteOutput(*result);
+    }
+    m_pOutput->flush();
+    if (!*m_pOutput)
     {
         throw Exception_FileNotWritable(kFile, "", kLineWriteFailed, m_OutputName.c_str());
     }
 }
 
-int CQueryEvaluator::Run(const char* inputName, const char* outputName, std::ostream& err)
+int CQueryEvaluator::Run(const char* inputName, const char* outputName, std::ostream& err,
+                         std::optional<EResultFormat> resultFormat)
 {
     try
     {
         CQueryEvaluator evaluator(inputName, outputName);
+        evaluator.SetResultFormat(resultFormat);
         evaluator.Execute();
         return 0;
     }
