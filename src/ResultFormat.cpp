@@ -279,23 +279,25 @@ void WriteMarkdown(std::ostream& out, const CTable& table)
     }
 }
 
-// The cells padded to their column's width; the last column is not padded on the right.
-std::vector<std::string> AlignedCells(const CTable& table, std::vector<std::string> cells,
-                                      const std::vector<size_t>& widths)
+// One aligned row: int cells padded on the left, texts on the right, two blanks between
+// columns. The line ends with the last character of a cell, not with padding.
+void WriteAlignedRow(std::ostream& out, const CTable& table, const std::vector<std::string>& cells,
+                     const std::vector<size_t>& widths)
 {
+    std::string line;
+    size_t end = 0;
     for (size_t i = 0; i < cells.size(); ++i)
     {
+        line += i == 0 ? "" : "  ";
         std::string padding(widths[i] - DisplayWidth(cells[i]), ' ');
-        if (IsInt(table.GetAttribute(static_cast<int>(i))))
-        {
-            cells[i] = padding + cells[i];
-        }
-        else if (i + 1 < cells.size())
-        {
-            cells[i] += padding;
-        }
+        bool right = IsInt(table.GetAttribute(static_cast<int>(i)));
+        line += right ? padding + cells[i] : cells[i];
+        end = cells[i].empty() ? end : line.size();
+        line += right ? "" : padding;
     }
-    return cells;
+    line.resize(end);
+    line += '\n';
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 // Two passes over the records: the widths first, so that nothing but one row is held at once.
@@ -315,7 +317,7 @@ void WriteText(std::ostream& out, const CTable& table)
             widths[i] = std::max(widths[i], DisplayWidth(cells[i]));
         }
     }
-    WriteRow(out, AlignedCells(table, header, widths), "", "  ", "");
+    WriteAlignedRow(out, table, header, widths);
     std::vector<std::string> rule;
     for (size_t width : widths)
     {
@@ -324,8 +326,7 @@ void WriteText(std::ostream& out, const CTable& table)
     WriteRow(out, rule, "", "  ", "");
     for (const char* record : table.GetRecords())
     {
-        WriteRow(out, AlignedCells(table, RecordCells(table, record, TerminalCell), widths), "",
-                 "  ", "");
+        WriteAlignedRow(out, table, RecordCells(table, record, TerminalCell), widths);
     }
 }
 

@@ -41,7 +41,7 @@ bool FindResultFormat(const std::string& name, EResultFormat& format);
 //             end (LF, CR LF or CR) becomes <br>.
 //   text      aligned columns for a terminal: the column names, a rule of dashes, the records;
 //             int columns right-aligned, texts left-aligned, two blanks between columns, no
-//             blanks at the end of a line. Widths count UTF-8 characters; in a text a tab is
+//             padding at the end of a line. Widths count UTF-8 characters; in a text a tab is
 //             shown as \t, LF as \n, CR as \r and any other control byte as \xHH.
 // Errors of the stream are left in its state for the caller to test.
 void WriteResult(std::ostream& out, const CTable& table, EResultFormat format);
