@@ -305,6 +305,7 @@ void WriteText(std::ostream& out, const CTable& table)
 {
     std::vector<std::string> header = HeaderCells(table, TerminalCell);
     std::vector<size_t> widths;
+    widths.reserve(header.size());
     for (const std::string& name : header)
     {
         widths.push_back(DisplayWidth(name));
@@ -319,6 +320,7 @@ void WriteText(std::ostream& out, const CTable& table)
     }
     WriteAlignedRow(out, table, header, widths);
     std::vector<std::string> rule;
+    rule.reserve(widths.size());
     for (size_t width : widths)
     {
         rule.emplace_back(width, '-');
