@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds raeval and runs it on an example, then shows the output file.
+# Installs what building needs (no test tool), builds raeval, runs it on an example and shows
+# the output file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh build
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target raeval
 example=${1:-examples/employees.txt}

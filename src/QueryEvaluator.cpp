@@ -12,6 +12,13 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 namespace
 {
 const char kFile[] = "QueryEvaluator";
+
+// The file name that stands for standard input, as the input, and standard output, as the
+// output.
+bool IsStandardStream(const std::string& name)
+{
+    return name == "-";
+}
 }  // namespace
 
 #define RAEVAL_EXCEPTION_KIND_1(Kind, Template)                                                  \
@@ -44,6 +51,8 @@ CQueryEvaluator::Exception_ValueTooLong::Exception_ValueTooLong(const char* file
 // The run
 
 CQueryEvaluator::CQueryEvaluator(const char* inputName, const char* outputName)
+    : m_pInput(IsStandardStream(inputName) ? &std::cin : &m_Input),
+      m_pOutput(IsStandardStream(outputName) ? &std::cout : &m_Output)
 {
     Open(inputName, outputName, ReportLine::kNotFound);
 }
@@ -52,29 +61,40 @@ CQueryEvaluator::CQueryEvaluator(const char* inputName, const char* outputName)
 // cppcheck-suppress passedByValue
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
 CQueryEvaluator::CQueryEvaluator(std::string inputName, std::string outputName)
+    : m_pInput(IsStandardStream(inputName) ? &std::cin : &m_Input),
+      m_pOutput(IsStandardStream(outputName) ? &std::cout : &m_Output)
 {
     Open(inputName, outputName, ReportLine::kNotFoundString);
 }
 
 // A directory opens as a stream but cannot be read, so it counts as a missing file. The output
-// is compared with the input before it is opened, since opening it empties it.
+// is compared with the input before it is opened, since opening it empties it. A standard
+// stream is neither opened nor compared.
 void CQueryEvaluator::Open(const std::string& inputName, const std::string& outputName,
                            int notFoundLine)
 {
     std::error_code error;
-    m_Input.open(inputName);
-    if (!m_Input.is_open() || std::filesystem::is_directory(inputName, error))
+    if (m_pInput == &m_Input)
     {
-        throw Exception_FileNotFound(kFile, "", notFoundLine, inputName.c_str());
+        m_Input.open(inputName);
+        if (!m_Input.is_open() || std::filesystem::is_directory(inputName, error))
+        {
+            throw Exception_FileNotFound(kFile, "", notFoundLine, inputName.c_str());
+        }
     }
-    if (std::filesystem::equivalent(inputName, outputName, error))
+    if (m_pInput == &m_Input && m_pOutput == &m_Output &&
+        std::filesystem::equivalent(inputName, outputName, error))
     {
         throw Exception_SameFile(kFile, "", ReportLine::kSameFile, outputName.c_str());
     }
-    m_Output.open(outputName, std::ios::out | std::ios::trunc);
-    if (!m_Output.is_open())
+    if (m_pOutput == &m_Output)
     {
-        throw Exception_FileNotWritable(kFile, "", ReportLine::kNotWritable, outputName.c_str());
+        m_Output.open(outputName, std::ios::out | std::ios::trunc);
+        if (!m_Output.is_open())
+        {
+            throw Exception_FileNotWritable(kFile, "", ReportLine::kNotWritable,
+                                            outputName.c_str());
+        }
     }
     m_OutputName = outputName;
 }
@@ -83,38 +103,50 @@ CQueryEvaluator::~CQueryEvaluator() = default;
 
 void CQueryEvaluator::WriteOutput(const CTable& table)
 {
-    m_Output << table;
+    *m_pOutput << table;
 }
 
 void CQueryEvaluator::Execute(std::ostream* trace)
 {
-    m_File.Read(m_Input);
-    m_Output << m_File.GetQuery() << "\n\n";
-    for (const CTable* table : m_File.GetTables())
+    m_File.Read(*m_pInput);
+    if (!m_ResultFormat)
     {
-        WriteOutput(*table);
-        m_Output << "\n";
+        *m_pOutput << m_File.GetQuery() << "\n\n";
+        for (const CTable* table : m_File.GetTables())
+        {
+            WriteOutput(*table);
+            *m_pOutput << "\n";
+        }
     }
     m_File.BuildPlan();
     CPlanEvaluator evaluator(m_File.GetPlan(), m_File.GetInputs());
-    WriteOutput(evaluator.Evaluate());
+    const CTable& result = evaluator.Evaluate();
+    if (m_ResultFormat)
+    {
+        WriteResult(*m_pOutput, result, *m_ResultFormat);
+    }
+    else
+    {
+        WriteOutput(result);
+    }
     if (trace != nullptr)
     {
         evaluator.WriteTrace(*trace);
     }
-    m_Output.flush();
-    if (!m_Output)
+    m_pOutput->flush();
+    if (!*m_pOutput)
     {
         throw Exception_FileNotWritable(kFile, "", ReportLine::kWriteFailed, m_OutputName.c_str());
     }
 }
 
 int CQueryEvaluator::Run(const char* inputName, const char* outputName, std::ostream& err,
-                         bool trace)
+                         bool trace, std::optional<EResultFormat> resultFormat)
 {
     try
     {
         CQueryEvaluator evaluator(inputName, outputName);
+        evaluator.SetResultFormat(resultFormat);
         evaluator.Execute(trace ? &err : nullptr);
         return 0;
     }

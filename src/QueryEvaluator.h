@@ -7,7 +7,10 @@
 #include "stdafx.h"
 #include "Exception.h"
 #include "QueryFile.h"
+#include "ResultFormat.h"
 #include "Table.h"
+
+#include <optional>
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -46,7 +49,8 @@ public:
     // Open the input file and then the output file (created or emptied). Throw
     // Exception_FileNotFound when the input cannot be read, Exception_SameFile when both name
     // one file, Exception_FileNotWritable when the output cannot be opened; the output file is
-    // not touched then, except in the last case.
+    // not touched then, except in the last case. The name "-" stands for standard input as the
+    // input and for standard output as the output; neither is opened nor compared.
     CQueryEvaluator(const char* inputName, const char* outputName);
     CQueryEvaluator(std::string inputName, std::string outputName);
     ~CQueryEvaluator();
@@ -56,10 +60,17 @@ public:
     // The whole run: the query text, the tables, the result. Call once. With trace, the tree
     // of the evaluated plan goes there once the result is written.
     void Execute(std::ostream* trace = nullptr);
+    // Write the result table alone, in this format, instead of the query, the input tables and
+    // the result. Before Execute.
+    void SetResultFormat(std::optional<EResultFormat> format)
+    {
+        m_ResultFormat = format;
+    }
 
     // What main does with two file names: run, report any error on err, return the exit code.
+    // With trace, the tree of the evaluated plan follows on err.
     static int Run(const char* inputName, const char* outputName, std::ostream& err,
-                   bool trace = false);
+                   bool trace = false, std::optional<EResultFormat> resultFormat = std::nullopt);
 
 private:
     void Open(const std::string& inputName, const std::string& outputName, int notFoundLine);
@@ -67,6 +78,10 @@ private:
 
     std::ifstream m_Input;
     std::ofstream m_Output;
+    // The file streams above, or standard input and output for the name "-".
+    std::istream* m_pInput;
+    std::ostream* m_pOutput;
+    std::optional<EResultFormat> m_ResultFormat;
     CQueryFile m_File;
     std::string m_OutputName;
 };

@@ -3,6 +3,7 @@
 #   input.txt        the input file (optional: a case may name other files in args)
 #   args             optional; the arguments on one line, default "input.txt output.txt"
 #   output.before    optional; copied to output.txt before the run
+#   stdin            optional; the program's standard input
 #   output.expected  output.txt after the run; when absent, output.txt must not exist
 #   stdout.expected  optional, default empty
 #   stderr.expected  optional, default empty
@@ -23,6 +24,7 @@ rm -f "$work"/output.expected "$work"/stdout.expected "$work"/stderr.expected "$
 args="input.txt output.txt"
 [ -f "$case_dir/args" ] && args=$(cat "$case_dir/args")
 
+[ -f "$case_dir/stdin" ] && exec <"$case_dir/stdin"
 # shellcheck disable=SC2086
 (cd "$work" && exec -a raeval "$program" $args) >"$work/.stdout" 2>"$work/.stderr"
 status=$?

@@ -4,8 +4,9 @@
 #       cmake --install into a temporary prefix
 #   check_install.sh deb <cpack> <build-dir> <example.txt>
 #       cpack -G DEB, then the package unpacked with dpkg-deb -x
-# Either way bin/raeval and share/man/man1/raeval.1 must be installed, and the program must
-# write the example's .out file.
+# Either way bin/raeval, share/man/man1/raeval.1 and the bash completion
+# share/bash-completion/completions/raeval must be installed, and the program must write the
+# example's .out file.
 set -euo pipefail
 mode=$1
 tool=$2
@@ -42,7 +43,7 @@ case $mode in
         ;;
 esac
 
-for file in bin/raeval share/man/man1/raeval.1; do
+for file in bin/raeval share/man/man1/raeval.1 share/bash-completion/completions/raeval; do
     if [ ! -f "$root/$file" ]; then
         echo "FAIL: $file was not installed; installed files:"
         (cd "$work" && find . -type f | sort)

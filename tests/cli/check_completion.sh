@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The bash completion, run as bash runs it: the words of a command line in, the offers out.
+#   check_completion.sh <raeval> <raeval.bash>
+# It must offer exactly the options and the --result and --dialect values that raeval --help
+# lists, and respect the rule that options stop at the first file name and at "--".
+set -u
+export LC_ALL=C
+raeval=$1
+# shellcheck source=/dev/null
+source "$2"
+failed=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" && touch -- input.txt --trace
+
+# Offers for the last word of the command line, sorted, on one line.
+offers() {
+    COMP_WORDS=("$@")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _raeval
+    printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ' | sed 's/ $//'
+}
+expect() { # expected words...
+    local expected=$1 got
+    shift
+    got=$(offers "$@")
+    if [ "$got" != "$expected" ]; then
+        echo "FAIL: '$*' offered '$got', expected '$expected'"
+        failed=1
+    fi
+}
+
+help=$("$raeval" --help)
+options=$(grep -oE '^  --[a-z-]+' <<<"$help" | tr -d ' ' | sort | tr '\n' ' ' | sed 's/ $//')
+values_of() { # option: the values its help line lists after ": ", in their order
+    grep -E "^  --$1 " <<<"$help" | sed -E 's/.*: //; s/ \(default\)//; s/,? or /, /' |
+        tr -d ',' | tr ' ' '\n' | sort | tr '\n' ' ' | sed 's/ $//'
+}
+[ -n "$options" ] || { echo "FAIL: raeval --help lists no option"; exit 1; }
+
+expect "$options" raeval --
+expect "$options" raeval --result csv --
+expect "$(values_of result)" raeval --result ""
+expect "$(values_of dialect)" raeval --sql --dialect ""
+expect "json" raeval --result j
+expect "markdown" raeval --result = m
+expect "postgresql" raeval --dialect = p
+expect "--sql --sql-query-only" raeval --s
+expect "--budget" raeval --compare --bu
+expect "" raeval --threads ""
+expect "" raeval --budget ""
+expect "input.txt" raeval --counterexample in
+# A file name or "--" ends the options: after them, names starting with - are files.
+expect "input.txt" raeval in
+expect "--trace" raeval input.txt --
+expect "--trace" raeval -- --t
+expect "--trace" raeval - --t
+expect "--trace" raeval --bag input.txt --t
+expect "--threads --trace" raeval --threads 2 --t
+exit $failed
