@@ -16,12 +16,14 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DRAEVAL_WERROR=ON -DRAE
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-echo "== sanitizer build and tests"
+# The optimised build runs with a thread per core, the sanitizer build with one thread: the
+# output must not depend on the number.
+echo "== sanitizer build and tests (one thread)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRAEVAL_WERROR=ON \
     -DRAEVAL_SANITIZE=ON -DRAEVAL_TESTS=ON >/dev/null
 cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+RAEVAL_THREADS=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 for step in scripts/ci.d/*.sh; do
     [ -e "$step" ] || continue

@@ -9,11 +9,12 @@
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
-CPlanEvaluator::CPlanEvaluator(const CPlan& plan, std::vector<const CTable*> inputs)
+CPlanEvaluator::CPlanEvaluator(const CPlan& plan, std::vector<const CTable*> inputs, int threads)
     : m_Plan(plan),
       m_Inputs(std::move(inputs)),
       m_Results(plan.GetNodes().size(), nullptr),
-      m_Trace(plan.GetNodes().size())
+      m_Trace(plan.GetNodes().size()),
+      m_Threads(threads)
 {
 }
 
@@ -76,7 +77,7 @@ const CTable* CPlanEvaluator::Compute(const CPlanNode& node, SNodeTrace& trace)
             result.reset(operand(0).Select(node.GetCondition()));
             break;
         case CPlanNode::PROJECT:
-            result.reset(operand(0).Project(node.GetColumns()));
+            result.reset(operand(0).Project(node.GetColumns(), m_Threads));
             break;
         case CPlanNode::RENAME:
         {
@@ -89,10 +90,10 @@ const CTable* CPlanEvaluator::Compute(const CPlanNode& node, SNodeTrace& trace)
             break;
         }
         case CPlanNode::UNION:
-            result.reset(operand(0) + operand(1));
+            result.reset(Union(operand(0), operand(1), m_Threads));
             break;
         case CPlanNode::MINUS:
-            result.reset(operand(0) - operand(1));
+            result.reset(Minus(operand(0), operand(1), m_Threads));
             break;
         case CPlanNode::PRODUCT:
             result.reset(operand(0) * operand(1));

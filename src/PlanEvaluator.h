@@ -25,8 +25,9 @@ class CPlanEvaluator
 {
 public:
     // inputs[i] stands for the plan's input schema i: same name and same columns. The plan and
-    // the inputs must outlive the evaluator.
-    CPlanEvaluator(const CPlan& plan, std::vector<const CTable*> inputs);
+    // the inputs must outlive the evaluator. Operations may use up to threads threads (at least
+    // 1); the results do not depend on their number.
+    CPlanEvaluator(const CPlan& plan, std::vector<const CTable*> inputs, int threads = 1);
     CPlanEvaluator(const CPlanEvaluator&) = delete;
     CPlanEvaluator& operator=(const CPlanEvaluator&) = delete;
 
@@ -51,6 +52,7 @@ private:
     std::vector<const CTable*> m_Results;
     std::vector<std::unique_ptr<CTable>> m_Owned;
     std::vector<SNodeTrace> m_Trace;
+    int m_Threads;
 };
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

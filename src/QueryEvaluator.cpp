@@ -5,6 +5,7 @@
 #include "TablePrint.h"
 
 #include <filesystem>
+#include <future>
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -101,37 +102,69 @@ void CQueryEvaluator::Open(const std::string& inputName, const std::string& outp
 
 CQueryEvaluator::~CQueryEvaluator() = default;
 
-void CQueryEvaluator::WriteOutput(const CTable& table)
+void CQueryEvaluator::WriteOutput(const CTable& table, int threads)
 {
-    *m_pOutput << table;
+    PrintTable(*m_pOutput, table, threads);
 }
 
-void CQueryEvaluator::Execute(std::ostream* trace)
+void CQueryEvaluator::WriteQueryAndTables()
+{
+    *m_pOutput << m_File.GetQuery() << "\n\n";
+    for (const CTable* table : m_File.GetTables())
+    {
+        WriteOutput(*table);
+        *m_pOutput << "\n";
+    }
+}
+
+// With a second thread, the query and the tables are written while the plan is built and
+// evaluated; the output file gets the same bytes, and a report the same order, as one after the
+// other: an error in writing wins over one in the query, which comes after the tables.
+void CQueryEvaluator::Execute(const SRunSettings& settings, std::ostream& trace)
 {
     m_File.Read(*m_pInput);
-    if (!m_ResultFormat)
+    std::future<void> echo;
+    if (!settings.result && settings.threads > 1)
     {
-        *m_pOutput << m_File.GetQuery() << "\n\n";
-        for (const CTable* table : m_File.GetTables())
-        {
-            WriteOutput(*table);
-            *m_pOutput << "\n";
-        }
+        echo = std::async(std::launch::async, [this] { WriteQueryAndTables(); });
     }
-    m_File.BuildPlan();
-    CPlanEvaluator evaluator(m_File.GetPlan(), m_File.GetInputs());
-    const CTable& result = evaluator.Evaluate();
-    if (m_ResultFormat)
+    else if (!settings.result)
     {
-        WriteResult(*m_pOutput, result, *m_ResultFormat);
+        WriteQueryAndTables();
+    }
+    std::unique_ptr<CPlanEvaluator> evaluator;
+    const CTable* result = nullptr;
+    try
+    {
+        m_File.BuildPlan();
+        evaluator = std::make_unique<CPlanEvaluator>(
+            m_File.GetPlan(), m_File.GetInputs(),
+            echo.valid() ? settings.threads - 1 : settings.threads);
+        result = &evaluator->Evaluate();
+    }
+    catch (...)
+    {
+        if (echo.valid())
+        {
+            echo.get();
+        }
+        throw;
+    }
+    if (echo.valid())
+    {
+        echo.get();
+    }
+    if (settings.result)
+    {
+        WriteResult(*m_pOutput, *result, *settings.result);
     }
     else
     {
-        WriteOutput(result);
+        WriteOutput(*result, settings.threads);
     }
-    if (trace != nullptr)
+    if (settings.trace)
     {
-        evaluator.WriteTrace(*trace);
+        evaluator->WriteTrace(trace);
     }
     m_pOutput->flush();
     if (!*m_pOutput)
@@ -141,13 +174,12 @@ void CQueryEvaluator::Execute(std::ostream* trace)
 }
 
 int CQueryEvaluator::Run(const char* inputName, const char* outputName, std::ostream& err,
-                         bool trace, std::optional<EResultFormat> resultFormat)
+                         const SRunSettings& settings)
 {
     try
     {
         CQueryEvaluator evaluator(inputName, outputName);
-        evaluator.SetResultFormat(resultFormat);
-        evaluator.Execute(trace ? &err : nullptr);
+        evaluator.Execute(settings, err);
         return 0;
     }
     catch (const Common::Exception& error)

@@ -15,6 +15,18 @@
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
+// What a run does besides writing the output file, and how.
+struct SRunSettings
+{
+    // The tree of the evaluated plan, written to the error stream after the result.
+    bool trace = false;
+    // The result table alone, in this format, instead of the query, the input tables and
+    // the result.
+    std::optional<EResultFormat> result;
+    // Up to this many threads (at least 1); the output does not depend on their number.
+    int threads = 1;
+};
+
 class CQueryEvaluator
 {
 public:
@@ -57,31 +69,24 @@ public:
     CQueryEvaluator(const CQueryEvaluator&) = delete;
     CQueryEvaluator& operator=(const CQueryEvaluator&) = delete;
 
-    // The whole run: the query text, the tables, the result. Call once. With trace, the tree
-    // of the evaluated plan goes there once the result is written.
-    void Execute(std::ostream* trace = nullptr);
-    // Write the result table alone, in this format, instead of the query, the input tables and
-    // the result. Before Execute.
-    void SetResultFormat(std::optional<EResultFormat> format)
-    {
-        m_ResultFormat = format;
-    }
+    // The whole run: the query text, the tables, the result. Call once. The trace, if asked
+    // for, goes to trace.
+    void Execute(const SRunSettings& settings, std::ostream& trace);
 
     // What main does with two file names: run, report any error on err, return the exit code.
-    // With trace, the tree of the evaluated plan follows on err.
     static int Run(const char* inputName, const char* outputName, std::ostream& err,
-                   bool trace = false, std::optional<EResultFormat> resultFormat = std::nullopt);
+                   const SRunSettings& settings = SRunSettings());
 
 private:
     void Open(const std::string& inputName, const std::string& outputName, int notFoundLine);
-    void WriteOutput(const CTable& table);
+    void WriteOutput(const CTable& table, int threads = 1);
+    void WriteQueryAndTables();
 
     std::ifstream m_Input;
     std::ofstream m_Output;
     // The file streams above, or standard input and output for the name "-".
     std::istream* m_pInput;
     std::ostream* m_pOutput;
-    std::optional<EResultFormat> m_ResultFormat;
     CQueryFile m_File;
     std::string m_OutputName;
 };

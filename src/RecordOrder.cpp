@@ -2,6 +2,8 @@
 #include "RecordOrder.h"
 #include "HugePages.h"
 
+#include <future>
+
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
@@ -47,6 +49,9 @@ uint64_t CRecordOrder::Prefix(const char* record) const
 namespace
 {
 
+// Below this many records a second thread costs more than it saves.
+const size_t kParallelSize = size_t(1) << 16;
+
 struct SKeyed
 {
     uint64_t prefix;
@@ -56,7 +61,7 @@ struct SKeyed
 // Ascending by prefix. A large array is first spread in place into 256 buckets by the 8 bits
 // below the highest bit in which its prefixes differ, so that each bucket is sorted within the
 // cache.
-void SortByPrefix(std::vector<SKeyed>& keyed)
+void SortByPrefix(std::vector<SKeyed>& keyed, int threads)
 {
     auto byPrefix = [](const SKeyed& first, const SKeyed& second)
     { return first.prefix < second.prefix; };
@@ -112,16 +117,38 @@ void SortByPrefix(std::vector<SKeyed>& keyed)
             }
         }
     }
-    for (size_t bucket = 0, begin = 0; bucket < 256; begin = end[bucket++])
+    // The buckets are independent: with a second thread, each sorts the buckets that hold about
+    // half of the entries.
+    auto sortBuckets = [&keyed, &end, byPrefix](size_t first, size_t last)
     {
-        std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(begin),
-                  keyed.begin() + static_cast<std::ptrdiff_t>(end[bucket]), byPrefix);
+        for (size_t bucket = first; bucket < last; ++bucket)
+        {
+            const size_t begin = bucket == 0 ? 0 : end[bucket - 1];
+            std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(begin),
+                      keyed.begin() + static_cast<std::ptrdiff_t>(end[bucket]), byPrefix);
+        }
+    };
+    size_t middle = 0;
+    while (middle < 256 && end[middle] < keyed.size() / 2)
+    {
+        ++middle;
+    }
+    if (threads > 1 && keyed.size() >= kParallelSize)
+    {
+        std::future<void> upper = std::async(std::launch::async, sortBuckets, middle, 256);
+        sortBuckets(0, middle);
+        upper.get();
+    }
+    else
+    {
+        sortBuckets(0, 256);
     }
 }
 
 }  // namespace
 
-std::vector<const char*> SortedSet(const std::vector<char*>& records, const CRecordOrder& order)
+std::vector<const char*> SortedSet(const std::vector<char*>& records, const CRecordOrder& order,
+                                   int threads)
 {
     bool ascending = true;
     for (size_t i = 1; i < records.size() && ascending; ++i)
@@ -139,7 +166,7 @@ std::vector<const char*> SortedSet(const std::vector<char*>& records, const CRec
     {
         keyed.push_back(SKeyed{order.Prefix(record), record});
     }
-    SortByPrefix(keyed);
+    SortByPrefix(keyed, threads);
     // Runs of equal prefixes are ordered by the whole records, and equal records dropped.
     size_t kept = 0;
     for (size_t begin = 0; begin < keyed.size();)

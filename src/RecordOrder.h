@@ -69,7 +69,9 @@ private:
 // The records ascending by the order, each kept once: what inserting them one by one into a
 // sorted list would keep. Which of several equal records stays is not told apart, since equal
 // records print the same and compare equal everywhere. The result points at the same records.
-std::vector<const char*> SortedSet(const std::vector<char*>& records, const CRecordOrder& order);
+// With more than one thread, a large list is sorted on two; the result is the same.
+std::vector<const char*> SortedSet(const std::vector<char*>& records, const CRecordOrder& order,
+                                   int threads = 1);
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 

@@ -102,7 +102,8 @@ public:
     CTable* Select(const CExpression* condition) const;
     // The listed columns (of this table) of every record, ascending, without equal records.
     // The caller owns the result.
-    CTable* Project(const std::vector<CAttribute*>& attributes) const;
+    // With more than one thread, a large table is sorted on two; the result is the same.
+    CTable* Project(const std::vector<CAttribute*>& attributes, int threads = 1) const;
     // A table with this one's schema, records and record order under another name. Every name
     // that found a column here finds the copy's column. The caller owns the result.
     CTable* Copy(std::string name) const;

@@ -8,6 +8,8 @@
 #include "RecordOrder.h"
 #include "ReportLines.h"
 
+#include <future>
+
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
@@ -26,7 +28,7 @@ CTable* CTable::Select(const CExpression* condition) const
     return result.release();
 }
 
-CTable* CTable::Project(const std::vector<CAttribute*>& attributes) const
+CTable* CTable::Project(const std::vector<CAttribute*>& attributes, int threads) const
 {
     std::string name = "project(" + m_Name;
     for (const CAttribute* attribute : attributes)
@@ -36,7 +38,7 @@ CTable* CTable::Project(const std::vector<CAttribute*>& attributes) const
     }
     std::unique_ptr<CTable> result(new CTable(name + ")"));
     result->SetSchema(attributes);
-    std::vector<const char*> sorted = SortedSet(m_Records, CRecordOrder(attributes));
+    std::vector<const char*> sorted = SortedSet(m_Records, CRecordOrder(attributes), threads);
     result->ReserveRecords(sorted.size());
     for (const char* record : sorted)
     {
@@ -65,6 +67,9 @@ CTable* CTable::Copy(std::string name) const
 
 namespace
 {
+
+// Below this many records in each operand, sorting them at once costs more than it saves.
+const size_t kParallelSize = size_t(1) << 16;
 
 // Walks both operands as sorted sets by left's order, as a merge of two sorted lists. Every
 // record taken into the result is handed to emit; right's records have left's layout.
@@ -113,7 +118,7 @@ void Merge(const std::vector<const char*>& left, const std::vector<const char*>&
 // The result shares the operands' records instead of copying them: it keeps their records
 // alive, and nothing writes a record once it is listed.
 template <bool kUnion>
-CTable* MergeTables(const char* word, const CTable& left, const CTable& right)
+CTable* MergeTables(const char* word, const CTable& left, const CTable& right, int threads)
 {
     if (!left.HasLayoutOf(right))
     {
@@ -124,8 +129,21 @@ CTable* MergeTables(const char* word, const CTable& left, const CTable& right)
         new CTable(std::string(word) + left.GetName() + "," + right.GetName() + ")"));
     result->SetSchema(&left);
     CRecordOrder order(left.GetSchema());
-    std::vector<const char*> leftSet = SortedSet(left.GetRecords(), order);
-    std::vector<const char*> rightSet = SortedSet(right.GetRecords(), order);
+    std::vector<const char*> leftSet;
+    std::vector<const char*> rightSet;
+    // Two large operands sort on a thread each; otherwise the larger gets every thread.
+    if (threads > 1 && std::min(left.GetRecordCount(), right.GetRecordCount()) >= kParallelSize)
+    {
+        auto sortLeft = std::async(std::launch::async,
+                                   [&left, &order] { return SortedSet(left.GetRecords(), order); });
+        rightSet = SortedSet(right.GetRecords(), order);
+        leftSet = sortLeft.get();
+    }
+    else
+    {
+        leftSet = SortedSet(left.GetRecords(), order, threads);
+        rightSet = SortedSet(right.GetRecords(), order, threads);
+    }
     size_t count = 0;
     Merge<kUnion>(leftSet, rightSet, order, [&count](const char*) { ++count; });
     result->ReserveRecords(count);
@@ -139,14 +157,24 @@ CTable* MergeTables(const char* word, const CTable& left, const CTable& right)
 
 }  // namespace
 
+CTable* Union(const CTable& left, const CTable& right, int threads)
+{
+    return MergeTables<true>("union(", left, right, threads);
+}
+
+CTable* Minus(const CTable& left, const CTable& right, int threads)
+{
+    return MergeTables<false>("minus(", left, right, threads);
+}
+
 CTable* operator+(const CTable& left, const CTable& right)
 {
-    return MergeTables<true>("union(", left, right);
+    return Union(left, right, 1);
 }
 
 CTable* operator-(const CTable& left, const CTable& right)
 {
-    return MergeTables<false>("minus(", left, right);
+    return Minus(left, right, 1);
 }
 
 CTable* ProductSchema(const CTable& left, const CTable& right)

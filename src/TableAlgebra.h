@@ -15,6 +15,9 @@ CTable* operator+(const CTable& left, const CTable& right);
 // The records of left that are not in right, ascending, without equal records. Throws
 // Exception_IncompatibleTables when the layouts differ. The caller owns the result.
 CTable* operator-(const CTable& left, const CTable& right);
+// The same, with up to threads threads (at least 1); the result does not depend on their number.
+CTable* Union(const CTable& left, const CTable& right, int threads);
+CTable* Minus(const CTable& left, const CTable& right, int threads);
 // Every left record followed by every right record, in left-major order. Throws
 // Exception_RecordTooLarge when the record size overflows. The caller owns the result.
 CTable* operator*(const CTable& left, const CTable& right);

@@ -7,6 +7,7 @@
 #include "Prefetch.h"
 
 #include <charconv>
+#include <future>
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -67,6 +68,8 @@ private:
 };
 
 const size_t kBoundedLine = 1 << 12;
+// Below this many records a second thread costs more than it saves.
+const size_t kParallelSize = size_t(1) << 16;
 
 // An int or text field as it prints, at out; returns the end. There must be room for 11
 // characters or the field's size and two quotes.
@@ -87,7 +90,54 @@ inline char* PrintField(char* out, const SPrintedField& field, const char* recor
 
 }  // namespace
 
-std::ostream& operator<<(std::ostream& out, const CTable& table)
+namespace
+{
+
+// The records from begin to end, each on its line, into text. Every line has at most
+// longestLine characters.
+void FormatBounded(const std::vector<SPrintedField>& fields, const std::vector<char*>& records,
+                   size_t begin, size_t end, size_t longestLine, std::string& text)
+{
+    text.resize((end - begin) * longestLine);
+    char* out = text.data();
+    for (size_t r = begin; r < end; ++r)
+    {
+        PrefetchAhead(records, r);
+        for (size_t i = 0; i < fields.size(); ++i)
+        {
+            *out = ',';
+            out += i != 0;
+            out = PrintField(out, fields[i], records[r]);
+        }
+        *out++ = '\n';
+    }
+    text.resize(static_cast<size_t>(out - text.data()));
+}
+
+// Two threads format every other chunk of records while the records go out in order.
+void PrintInParallel(std::ostream& out, const std::vector<SPrintedField>& fields,
+                     const std::vector<char*>& records, size_t longestLine)
+{
+    const size_t kChunk = size_t(1) << 14;
+    std::string first;
+    std::string second;
+    for (size_t begin = 0; begin < records.size(); begin += 2 * kChunk)
+    {
+        const size_t middle = std::min(records.size(), begin + kChunk);
+        const size_t end = std::min(records.size(), middle + kChunk);
+        std::future<void> later =
+            std::async(std::launch::async, [&, middle, end]
+                       { FormatBounded(fields, records, middle, end, longestLine, second); });
+        FormatBounded(fields, records, begin, middle, longestLine, first);
+        out.write(first.data(), static_cast<std::streamsize>(first.size()));
+        later.get();
+        out.write(second.data(), static_cast<std::streamsize>(second.size()));
+    }
+}
+
+}  // namespace
+
+std::ostream& PrintTable(std::ostream& out, const CTable& table, int threads)
 {
     std::string header = table.GetName() + "(";
     const std::vector<CAttribute*>& schema = table.GetSchema();
@@ -104,17 +154,23 @@ std::ostream& operator<<(std::ostream& out, const CTable& table)
                                        attribute->GetType() == TYPE_INT});
     }
     header += ")\n";
+    // Most tables have a bound on the length of a printed record that the buffer holds
+    // easily: then each record needs one check for room, not one per field.
+    size_t longestLine = 1;
+    for (const SPrintedField& field : fields)
+    {
+        longestLine += field.isInt ? 12 : field.size + 3;
+    }
+    const std::vector<char*>& records = table.GetRecords();
+    if (threads > 1 && longestLine <= kBoundedLine && records.size() >= kParallelSize)
+    {
+        out.write(header.data(), static_cast<std::streamsize>(header.size()));
+        PrintInParallel(out, fields, records, longestLine);
+        return out.flush();
+    }
     {
         CPrintBuffer buffer(out);
         buffer.Append(header.data(), header.size());
-        // Most tables have a bound on the length of a printed record that the buffer holds
-        // easily: then each record needs one check for room, not one per field.
-        size_t longestLine = 1;
-        for (const SPrintedField& field : fields)
-        {
-            longestLine += field.isInt ? 12 : field.size + 3;
-        }
-        const std::vector<char*>& records = table.GetRecords();
         if (longestLine <= kBoundedLine)
         {
             for (size_t r = 0; r < records.size(); ++r)
@@ -150,6 +206,11 @@ std::ostream& operator<<(std::ostream& out, const CTable& table)
         }
     }
     return out.flush();
+}
+
+std::ostream& operator<<(std::ostream& out, const CTable& table)
+{
+    return PrintTable(out, table, 1);
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -10,6 +10,8 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 
 // The header line "name(col type, ...)" and one line per record, values separated by ",".
 std::ostream& operator<<(std::ostream& out, const CTable& table);
+// The same bytes, formatted on up to threads threads (at least 1).
+std::ostream& PrintTable(std::ostream& out, const CTable& table, int threads);
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 

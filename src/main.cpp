@@ -1,6 +1,10 @@
 #include "stdafx.h"
+#include "Operand.h"
 #include "Options.h"
 #include "QueryEvaluator.h"
+
+#include <cstdlib>
+#include <thread>
 
 namespace
 {
@@ -20,7 +24,6 @@ const char* UnsupportedOption(const SOptions& options)
         {!options.counterexample.empty(), "--counterexample"},
         {options.dialect != SOptions().dialect, "--dialect"},
         {options.sqlQueryOnly, "--sql-query-only"},
-        {options.threads != SOptions().threads, "--threads"},
     };
     for (const auto& option : kUnsupported)
     {
@@ -30,6 +33,21 @@ const char* UnsupportedOption(const SOptions& options)
         }
     }
     return nullptr;
+}
+
+// RAEVAL_THREADS when it holds a positive number, so that a test suite or a shared machine can
+// set it once; otherwise one thread per core, and one where the count is unknown.
+int DefaultThreads()
+{
+    const char* setting = std::getenv("RAEVAL_THREADS");
+    int threads = 0;
+    if (setting != nullptr &&
+        QueryEvaluator::ScanInteger(setting, threads) == QueryEvaluator::SCAN_OK && threads > 0)
+    {
+        return std::min(threads, 64);
+    }
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(std::min(cores, 64u));
 }
 
 }  // namespace
@@ -63,6 +81,10 @@ int main(int argc, char* argv[])
         std::cerr << "raeval: " << option << " is not supported yet" << std::endl;
         return 1;
     }
+    QueryEvaluator::SRunSettings settings;
+    settings.trace = options.trace;
+    settings.result = options.result;
+    settings.threads = options.threads > 0 ? options.threads : DefaultThreads();
     return QueryEvaluator::CQueryEvaluator::Run(options.files[0].c_str(), options.files[1].c_str(),
-                                                std::cerr, options.trace, options.result);
+                                                std::cerr, settings);
 }

@@ -6,6 +6,7 @@
 #include <climits>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -208,3 +209,43 @@ TEST(SortedSetTest, SharedRecordsOutliveTheirTables)
 }
 
 }  // namespace
+
+// Above the size at which a second thread joins in, projection, union, difference and printing
+// give what one thread gives, byte for byte: the buckets split between the threads, the two
+// operands sorted at once, and chunks formatted out of order but written in order.
+TEST(SortedSetTest, TwoThreadsGiveWhatOneGives)
+{
+    std::mt19937 random(23);
+    const int ranges[] = {INT_MAX, 300};
+    for (int range : ranges)
+    {
+        SCOPED_TRACE("range " + std::to_string(range));
+        std::unique_ptr<CTable> left = MakeTable("L", {{"a", kInt}, {"s", 6}});
+        std::unique_ptr<CTable> right = MakeTable("R", {{"a", kInt}, {"s", 6}});
+        for (int i = 0; i < 150000; ++i)
+        {
+            long long spread = 2LL * range + 1;
+            int value = static_cast<int>(static_cast<long long>(random()) % spread - range);
+            std::string text = RandomField(random, 6);
+            AddRow(i % 2 == 0 ? *left : *right, {std::to_string(value), text});
+        }
+        std::vector<CAttribute*> firstColumn = {left->GetAttribute(1)};
+        for (const std::vector<CAttribute*>& columns : {left->GetSchema(), firstColumn})
+        {
+            std::unique_ptr<CTable> one(left->Project(columns, 1));
+            std::unique_ptr<CTable> two(left->Project(columns, 2));
+            EXPECT_EQ(Rows(*one), Rows(*two));
+        }
+        std::unique_ptr<CTable> unionOne(QueryEvaluator::Union(*left, *right, 1));
+        std::unique_ptr<CTable> unionTwo(QueryEvaluator::Union(*left, *right, 2));
+        EXPECT_EQ(Rows(*unionOne), Rows(*unionTwo));
+        std::unique_ptr<CTable> minusOne(QueryEvaluator::Minus(*left, *right, 1));
+        std::unique_ptr<CTable> minusTwo(QueryEvaluator::Minus(*left, *right, 2));
+        EXPECT_EQ(Rows(*minusOne), Rows(*minusTwo));
+        std::ostringstream printedOne;
+        std::ostringstream printedTwo;
+        QueryEvaluator::PrintTable(printedOne, *left, 1);
+        QueryEvaluator::PrintTable(printedTwo, *left, 2);
+        EXPECT_EQ(printedOne.str(), printedTwo.str());
+    }
+}
