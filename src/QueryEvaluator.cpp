@@ -29,6 +29,7 @@ RAEVAL_EXCEPTION_KIND_1(Exception_IllegalTable, "Table '%s' doesn't exist.")
 RAEVAL_EXCEPTION_KIND_1(Exception_IllegalOperator, "Operator '%s' doesn't exist.")
 RAEVAL_EXCEPTION_KIND_1(Exception_TooManyNames, "Too many names for table '%s'.")
 RAEVAL_EXCEPTION_KIND_1(Exception_NestedTooDeep, "The query is nested deeper than %s levels.")
+RAEVAL_EXCEPTION_KIND_1(Exception_UnclosedText, "Text '%s' is not closed on its line.")
 #undef RAEVAL_EXCEPTION_KIND_1
 
 CQueryEvaluator::Exception_ValueTooLong::Exception_ValueTooLong(const char* file,

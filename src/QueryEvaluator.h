@@ -35,6 +35,7 @@ public:
     RAEVAL_EXCEPTION_KIND_1(Exception_IllegalOperator);
     RAEVAL_EXCEPTION_KIND_1(Exception_TooManyNames);
     RAEVAL_EXCEPTION_KIND_1(Exception_NestedTooDeep);
+    RAEVAL_EXCEPTION_KIND_1(Exception_UnclosedText);
 #undef RAEVAL_EXCEPTION_KIND_1
     class Exception_ValueTooLong : public Common::Exception
     {

@@ -24,6 +24,7 @@ const int kIllegalLength = 131;
 const int kLengthOutOfRange = 133;
 const int kFieldOutOfRange = 137;
 const int kValueTooLong = 140;
+const int kUnclosedText = 143;
 
 // The query.
 const int kNestedTooDeep = 205;

@@ -9,10 +9,18 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 namespace
 {
 const char kFile[] = "QueryEvaluator";
+
+// A text left open would take the line end and the records below it into one field.
+void ReportUnclosedText(const std::string& text)
+{
+    throw CQueryEvaluator::Exception_UnclosedText(kFile, "", ReportLine::kUnclosedText,
+                                                  text.c_str());
+}
 }  // namespace
 
 void CTableLoader::Load(std::vector<CTable*>& tables)
 {
+    m_Lexer.SetUnclosedTextReport(&ReportUnclosedText);
     ++m_Lexer;
     while (!m_Lexer.AtEnd() && *m_Lexer == LEXEME_NAME)
     {

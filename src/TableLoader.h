@@ -21,7 +21,8 @@ public:
     CTableLoader& operator=(const CTableLoader&) = delete;
 
     // Appends each table to tables as soon as it is created, so that the caller owns it even
-    // when a later line raises an error (the report kinds of CQueryEvaluator and CLexer).
+    // when a later line raises an error (the report kinds of CQueryEvaluator and CLexer). Leaves
+    // the lexer reporting quoted texts that do not close on their line.
     void Load(std::vector<CTable*>& tables);
 
 private:
