@@ -41,6 +41,15 @@ CQueryEvaluator::Exception_ValueTooLong::Exception_ValueTooLong(const char* file
 {
 }
 
+CQueryEvaluator::Exception_IllegalType::Exception_IllegalType(const char* file,
+                                                              const char* function, int line,
+                                                              const char* type,
+                                                              const char* attribute)
+    : Exception(ComposeString("Type '%s' of attribute '%s' doesn't exist.", type, attribute), file,
+                function, line)
+{
+}
+
 // ---------------------------------------------------------------------------------------------
 // The run
 

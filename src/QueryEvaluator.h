@@ -43,6 +43,12 @@ public:
         Exception_ValueTooLong(const char* file, const char* function, int line, const char* value,
                                const char* attribute);
     };
+    class Exception_IllegalType : public Common::Exception
+    {
+    public:
+        Exception_IllegalType(const char* file, const char* function, int line, const char* type,
+                              const char* attribute);
+    };
 
     // Open the input file and then the output file (created or emptied). Throw
     // Exception_FileNotFound when the input cannot be read, Exception_SameFile when both name

@@ -22,6 +22,7 @@ const int kNoMemory = 20;
 // Loading the tables.
 const int kIllegalLength = 131;
 const int kLengthOutOfRange = 133;
+const int kIllegalType = 135;
 const int kFieldOutOfRange = 137;
 const int kValueTooLong = 140;
 const int kUnclosedText = 143;

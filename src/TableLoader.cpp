@@ -53,11 +53,17 @@ void CTableLoader::ReadHeader(CTable* table)
     SkipToNextLine();
 }
 
-// name "int" | name "char" "(" N ")". Any other type word is taken for the next column's name.
+// name "int" | name "char" "(" N ")". A column left out for want of a known type word would
+// shift every field of its records into the wrong column, so any other type word, or none, is
+// reported. The input ending after the name is left to the header's missing ")".
 void CTableLoader::ReadColumn(CTable* table)
 {
     std::string name = m_Lexer->text;
     ++m_Lexer;
+    if (m_Lexer.PastEnd())
+    {
+        return;
+    }
     if (*m_Lexer == "int")
     {
         table->AddIntegerAttribute(name);
@@ -81,6 +87,11 @@ void CTableLoader::ReadColumn(CTable* table)
         ++m_Lexer;
         m_Lexer.Expect(")");
         table->AddStringAttribute(name, length);
+    }
+    else
+    {
+        throw CQueryEvaluator::Exception_IllegalType(kFile, "", ReportLine::kIllegalType,
+                                                     m_Lexer->text.c_str(), name.c_str());
     }
 }
 
