@@ -40,13 +40,13 @@ void CTableLoader::Load(std::vector<CTable*>& tables)
 // "(" column definitions ")" and whatever stands before the line end.
 void CTableLoader::ReadHeader(CTable* table)
 {
-    m_Lexer.Expect("(");
+    ExpectInHeader("(");
     while (*m_Lexer != ")" && !m_Lexer.PastEnd())
     {
         ReadColumn(table);
         if (*m_Lexer == ",")
         {
-            ++m_Lexer;
+            NextInHeader();
         }
     }
     m_Lexer.Expect(")");
@@ -59,7 +59,7 @@ void CTableLoader::ReadHeader(CTable* table)
 void CTableLoader::ReadColumn(CTable* table)
 {
     std::string name = m_Lexer->text;
-    ++m_Lexer;
+    NextInHeader();
     if (m_Lexer.PastEnd())
     {
         return;
@@ -67,12 +67,12 @@ void CTableLoader::ReadColumn(CTable* table)
     if (*m_Lexer == "int")
     {
         table->AddIntegerAttribute(name);
-        ++m_Lexer;
+        NextInHeader();
     }
     else if (*m_Lexer == "char")
     {
-        ++m_Lexer;
-        m_Lexer.Expect("(");
+        NextInHeader();
+        ExpectInHeader("(");
         int length;
         if (ScanInteger(m_Lexer->text.c_str(), length) == SCAN_OUT_OF_RANGE)
         {
@@ -84,14 +84,35 @@ void CTableLoader::ReadColumn(CTable* table)
             throw CQueryEvaluator::Exception_IllegalLength(kFile, "", ReportLine::kIllegalLength,
                                                            name.c_str());
         }
-        ++m_Lexer;
-        m_Lexer.Expect(")");
+        NextInHeader();
+        ExpectInHeader(")");
         table->AddStringAttribute(name, length);
     }
     else
     {
         throw CQueryEvaluator::Exception_IllegalType(kFile, "", ReportLine::kIllegalType,
                                                      m_Lexer->text.c_str(), name.c_str());
+    }
+}
+
+void CTableLoader::NextInHeader()
+{
+    ++m_Lexer;
+    SkipLineEnds();
+}
+
+void CTableLoader::ExpectInHeader(const char* text)
+{
+    m_Lexer.Expect(text);
+    SkipLineEnds();
+}
+
+// Line ends inside a header's parentheses are blanks.
+void CTableLoader::SkipLineEnds()
+{
+    while (!m_Lexer.PastEnd() && AtPunctuation("\n"))
+    {
+        ++m_Lexer;
     }
 }
 

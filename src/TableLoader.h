@@ -10,8 +10,9 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
 // Tables separated by empty lines, each a header line "name(column type, ...)" and one record
-// per line, fields separated by ",". Loading ends at the end of the input or at a line that
-// does not begin with a name.
+// per line, fields separated by ",". Inside a header's parentheses a line end is a blank, so a
+// long header may span lines. Loading ends at the end of the input or at a line that does not
+// begin with a name.
 class CTableLoader
 {
 public:
@@ -28,6 +29,9 @@ public:
 private:
     void ReadHeader(CTable* table);
     void ReadColumn(CTable* table);
+    void NextInHeader();
+    void ExpectInHeader(const char* text);
+    void SkipLineEnds();
     void ReadRecords(CTable* table);
     void ReadField(CAttribute* attribute, char* record);
     void SkipToNextLine();
