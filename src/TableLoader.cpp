@@ -117,7 +117,8 @@ void CTableLoader::SkipLineEnds()
 }
 
 // One record per line, fields separated by ",", up to an empty line or the end of the input.
-// Missing and empty fields stay 0 or empty; surplus fields are ignored up to the line end.
+// Missing and empty fields stay 0 or empty; surplus fields are ignored up to the line end
+// without being looked at.
 void CTableLoader::ReadRecords(CTable* table)
 {
     while (!m_Lexer.PastEnd() && !AtPunctuation("\n"))
@@ -131,8 +132,13 @@ void CTableLoader::ReadRecords(CTable* table)
                 ReadField(table->GetAttribute(i), record);
                 ++m_Lexer;
             }
-            if (m_Lexer.PastEnd() || !AtPunctuation(","))
+            if (m_Lexer.PastEnd() || AtPunctuation("\n"))
             {
+                break;
+            }
+            if (!AtPunctuation(","))
+            {
+                ReportNotSeparator();
                 break;
             }
             ++m_Lexer;
@@ -143,6 +149,20 @@ void CTableLoader::ReadRecords(CTable* table)
         }
         SkipToNextLine();
     }
+}
+
+// After a field's text stands neither a "," nor the line end: the rest of an unquoted text with
+// a blank, the fraction of a number, the "(" of a header with no empty line above it. It would
+// be dropped with the rest of the line, so it is reported as Expect reports a lexeme out of
+// place. Expect compares texts only, and would take a quoted "," for the separator.
+void CTableLoader::ReportNotSeparator()
+{
+    if (*m_Lexer == LEXEME_STRING)
+    {
+        throw CLexer::Exception_NotAsExpected("Lexer", "", ReportLine::kNotAsExpected, ",",
+                                              m_Lexer->text.c_str());
+    }
+    m_Lexer.Expect(",");
 }
 
 // Past the next line end, or to the end of the input.
