@@ -19,7 +19,8 @@ enum : unsigned char
     CLASS_NUMERIC = 2,
     CLASS_NAME = 4,  // what continues a name: alphameric or a full stop
     CLASS_WHITESPACE = 8,
-    CLASS_NOT_QUOTE = 16
+    CLASS_NOT_QUOTE = 16,
+    CLASS_TEXT_ON_LINE = 32  // what a text that must close on its line goes on with
 };
 
 // Letters of ASCII only; bytes above 0x7F are negative as signed chars and belong to no class
@@ -37,6 +38,7 @@ constexpr unsigned char ClassOf(int value)
     bits |= alphabetic || numeric || c == '.' ? CLASS_NAME : 0;
     bits |= c <= 0x20 && c != '\n' ? CLASS_WHITESPACE : 0;
     bits |= c != '\'' ? CLASS_NOT_QUOTE : 0;
+    bits |= c != '\'' && c != '\n' ? CLASS_TEXT_ON_LINE : 0;
     return bits;
 }
 
@@ -75,11 +77,19 @@ CLexer::CLexer(std::istream* input)
       m_LookAhead(' '),
       m_bPastEnd(false),
       m_bAtEnd(false),
+      m_pUnclosedTextReport(nullptr),
+      m_TextClass(CLASS_NOT_QUOTE),
       m_BlockOffset(0),
       m_BlockSize(0),
       m_pNext(nullptr),
       m_pEnd(nullptr)
 {
+}
+
+void CLexer::SetUnclosedTextReport(UnclosedTextReport report)
+{
+    m_pUnclosedTextReport = report;
+    m_TextClass = report != nullptr ? CLASS_TEXT_ON_LINE : CLASS_NOT_QUOTE;
 }
 
 // What is left of the old stream's block is dropped.
@@ -245,13 +255,36 @@ void CLexer::ReadNumber()
     AcceptRun(CLASS_NUMERIC);
 }
 
-// No escapes: a string ends at the next quote, or runs to the end of the input.
+// No escapes: a string ends at the next quote. Where texts must close on their line, it stops
+// short of a line end; elsewhere it runs to the end of the input when no quote closes it.
 void CLexer::ReadString()
 {
     m_Lexeme.kind = LEXEME_STRING;
     Reject();
-    AcceptRun(CLASS_NOT_QUOTE);
+    AcceptRun(m_TextClass);
+    if (m_LookAhead != '\'' || AtEnd())
+    {
+        EndUnclosedText();
+        return;
+    }
     Reject();
+}
+
+// Out of the way of the closed texts, which are nearly all. Not at the end of the input, the
+// text stopped at a line end, and a CRLF line end's carriage return is no part of what the
+// line shows.
+void CLexer::EndUnclosedText() const
+{
+    if (m_pUnclosedTextReport == nullptr)
+    {
+        return;
+    }
+    std::string text = m_Lexeme.text;
+    if (!AtEnd() && !text.empty() && text.back() == '\r')
+    {
+        text.pop_back();
+    }
+    m_pUnclosedTextReport(text);
 }
 
 void CLexer::ReadPunctuation()

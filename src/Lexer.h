@@ -61,9 +61,21 @@ public:
                                 const char* expected, const char* found);
     };
 
+    // Called with a quoted text that does not close on the line it opens on: the text from after
+    // its opening quote up to the line end (without a carriage return right before it) or up to
+    // the end of the input.
+    using UnclosedTextReport = void (*)(const std::string& text);
+
     explicit CLexer(std::istream* input);
     CLexer(const CLexer&) = delete;
     CLexer& operator=(const CLexer&) = delete;
+
+    // With a report, every quoted text read from now on must close on its own line: one that a
+    // line end or the end of the input cuts off is handed to the report as soon as it is read.
+    // Should the report return, the text ends there and the line end is the next lexeme. Without
+    // one (nullptr, as a new lexer has), a text runs over line ends up to the next quote, or to
+    // the end of the input.
+    void SetUnclosedTextReport(UnclosedTextReport report);
 
     // Attaches another stream and primes the look-ahead from it; the current lexeme stays
     // until the next advance.
@@ -102,6 +114,7 @@ private:
     void ReadName();
     void ReadNumber();
     void ReadString();
+    void EndUnclosedText() const;
     void ReadPunctuation();
     void Accept(bool read);
     void Reject();
@@ -127,6 +140,9 @@ private:
     char m_LookAhead;
     bool m_bPastEnd;
     bool m_bAtEnd;
+    UnclosedTextReport m_pUnclosedTextReport;
+    // The character class that continues a quoted text: up to the line end with a report.
+    unsigned char m_TextClass;
     // The block read last; m_pNext is the character after the look-ahead. m_BlockOffset is
     // where the block starts in the stream.
     std::unique_ptr<char[]> m_pBlock;

@@ -37,6 +37,7 @@ RAEVAL_EXCEPTION_KIND_1(Exception_IllegalTable, "Table '%s' doesn't exist.")
 RAEVAL_EXCEPTION_KIND_1(Exception_IllegalOperator, "Operator '%s' doesn't exist.")
 RAEVAL_EXCEPTION_KIND_1(Exception_TooManyNames, "Too many names for table '%s'.")
 RAEVAL_EXCEPTION_KIND_1(Exception_NestedTooDeep, "The query is nested deeper than %s levels.")
+RAEVAL_EXCEPTION_KIND_1(Exception_UnclosedText, "Text '%s' is not closed on its line.")
 #undef RAEVAL_EXCEPTION_KIND_1
 
 CQueryEvaluator::Exception_ValueTooLong::Exception_ValueTooLong(const char* file,
@@ -45,6 +46,15 @@ CQueryEvaluator::Exception_ValueTooLong::Exception_ValueTooLong(const char* file
                                                                 const char* attribute)
     : Exception(ComposeString("Value '%s' doesn't fit into attribute '%s'.", value, attribute),
                 file, function, line)
+{
+}
+
+CQueryEvaluator::Exception_IllegalType::Exception_IllegalType(const char* file,
+                                                              const char* function, int line,
+                                                              const char* type,
+                                                              const char* attribute)
+    : Exception(ComposeString("Type '%s' of attribute '%s' doesn't exist.", type, attribute), file,
+                function, line)
 {
 }
 

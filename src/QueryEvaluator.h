@@ -50,12 +50,19 @@ public:
     RAEVAL_EXCEPTION_KIND_1(Exception_IllegalOperator);
     RAEVAL_EXCEPTION_KIND_1(Exception_TooManyNames);
     RAEVAL_EXCEPTION_KIND_1(Exception_NestedTooDeep);
+    RAEVAL_EXCEPTION_KIND_1(Exception_UnclosedText);
 #undef RAEVAL_EXCEPTION_KIND_1
     class Exception_ValueTooLong : public Common::Exception
     {
     public:
         Exception_ValueTooLong(const char* file, const char* function, int line, const char* value,
                                const char* attribute);
+    };
+    class Exception_IllegalType : public Common::Exception
+    {
+    public:
+        Exception_IllegalType(const char* file, const char* function, int line, const char* type,
+                              const char* attribute);
     };
 
     // Open the input file and then the output file (created or emptied). Throw

@@ -22,8 +22,10 @@ const int kNoMemory = 20;
 // Loading the tables.
 const int kIllegalLength = 131;
 const int kLengthOutOfRange = 133;
+const int kIllegalType = 135;
 const int kFieldOutOfRange = 137;
 const int kValueTooLong = 140;
+const int kUnclosedText = 143;
 
 // The query.
 const int kNestedTooDeep = 205;

@@ -9,10 +9,18 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 namespace
 {
 const char kFile[] = "QueryEvaluator";
+
+// A text left open would take the line end and the records below it into one field.
+void ReportUnclosedText(const std::string& text)
+{
+    throw CQueryEvaluator::Exception_UnclosedText(kFile, "", ReportLine::kUnclosedText,
+                                                  text.c_str());
+}
 }  // namespace
 
 void CTableLoader::Load(std::vector<CTable*>& tables)
 {
+    m_Lexer.SetUnclosedTextReport(&ReportUnclosedText);
     ++m_Lexer;
     while (!m_Lexer.AtEnd() && *m_Lexer == LEXEME_NAME)
     {
@@ -32,33 +40,39 @@ void CTableLoader::Load(std::vector<CTable*>& tables)
 // "(" column definitions ")" and whatever stands before the line end.
 void CTableLoader::ReadHeader(CTable* table)
 {
-    m_Lexer.Expect("(");
+    ExpectInHeader("(");
     while (*m_Lexer != ")" && !m_Lexer.PastEnd())
     {
         ReadColumn(table);
         if (*m_Lexer == ",")
         {
-            ++m_Lexer;
+            NextInHeader();
         }
     }
     m_Lexer.Expect(")");
     SkipToNextLine();
 }
 
-// name "int" | name "char" "(" N ")". Any other type word is taken for the next column's name.
+// name "int" | name "char" "(" N ")". A column left out for want of a known type word would
+// shift every field of its records into the wrong column, so any other type word, or none, is
+// reported. The input ending after the name is left to the header's missing ")".
 void CTableLoader::ReadColumn(CTable* table)
 {
     std::string name = m_Lexer->text;
-    ++m_Lexer;
+    NextInHeader();
+    if (m_Lexer.PastEnd())
+    {
+        return;
+    }
     if (*m_Lexer == "int")
     {
         table->AddIntegerAttribute(name);
-        ++m_Lexer;
+        NextInHeader();
     }
     else if (*m_Lexer == "char")
     {
-        ++m_Lexer;
-        m_Lexer.Expect("(");
+        NextInHeader();
+        ExpectInHeader("(");
         int length;
         if (ScanInteger(m_Lexer->text.c_str(), length) == SCAN_OUT_OF_RANGE)
         {
@@ -70,14 +84,41 @@ void CTableLoader::ReadColumn(CTable* table)
             throw CQueryEvaluator::Exception_IllegalLength(kFile, "", ReportLine::kIllegalLength,
                                                            name.c_str());
         }
-        ++m_Lexer;
-        m_Lexer.Expect(")");
+        NextInHeader();
+        ExpectInHeader(")");
         table->AddStringAttribute(name, length);
+    }
+    else
+    {
+        throw CQueryEvaluator::Exception_IllegalType(kFile, "", ReportLine::kIllegalType,
+                                                     m_Lexer->text.c_str(), name.c_str());
+    }
+}
+
+void CTableLoader::NextInHeader()
+{
+    ++m_Lexer;
+    SkipLineEnds();
+}
+
+void CTableLoader::ExpectInHeader(const char* text)
+{
+    m_Lexer.Expect(text);
+    SkipLineEnds();
+}
+
+// Line ends inside a header's parentheses are blanks.
+void CTableLoader::SkipLineEnds()
+{
+    while (!m_Lexer.PastEnd() && AtPunctuation("\n"))
+    {
+        ++m_Lexer;
     }
 }
 
 // One record per line, fields separated by ",", up to an empty line or the end of the input.
-// Missing and empty fields stay 0 or empty; surplus fields are ignored up to the line end.
+// Missing and empty fields stay 0 or empty; surplus fields are ignored up to the line end
+// without being looked at.
 void CTableLoader::ReadRecords(CTable* table)
 {
     while (!m_Lexer.PastEnd() && !AtPunctuation("\n"))
@@ -91,8 +132,13 @@ void CTableLoader::ReadRecords(CTable* table)
                 ReadField(table->GetAttribute(i), record);
                 ++m_Lexer;
             }
-            if (m_Lexer.PastEnd() || !AtPunctuation(","))
+            if (m_Lexer.PastEnd() || AtPunctuation("\n"))
             {
+                break;
+            }
+            if (!AtPunctuation(","))
+            {
+                ReportNotSeparator();
                 break;
             }
             ++m_Lexer;
@@ -103,6 +149,20 @@ void CTableLoader::ReadRecords(CTable* table)
         }
         SkipToNextLine();
     }
+}
+
+// After a field's text stands neither a "," nor the line end: the rest of an unquoted text with
+// a blank, the fraction of a number, the "(" of a header with no empty line above it. It would
+// be dropped with the rest of the line, so it is reported as Expect reports a lexeme out of
+// place. Expect compares texts only, and would take a quoted "," for the separator.
+void CTableLoader::ReportNotSeparator()
+{
+    if (*m_Lexer == LEXEME_STRING)
+    {
+        throw CLexer::Exception_NotAsExpected("Lexer", "", ReportLine::kNotAsExpected, ",",
+                                              m_Lexer->text.c_str());
+    }
+    m_Lexer.Expect(",");
 }
 
 // Past the next line end, or to the end of the input.

@@ -10,8 +10,14 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
 // Tables separated by empty lines, each a header line "name(column type, ...)" and one record
-// per line, fields separated by ",". Loading ends at the end of the input or at a line that
-// does not begin with a name.
+// per line, fields separated by ",". Inside a header's parentheses a line end is a blank, so a
+// long header may span lines. Loading ends at the end of the input or at a line that does not
+// begin with a name.
+//
+// Nothing is loaded other than the file says: a column type other than "int" and "char(N)", a
+// quoted text that does not close on its line, and a field's text followed by anything but a
+// ",", the line end or the end of the input are reported. What stays lenient: missing fields
+// (0 or empty), surplus fields (ignored up to the line end), a text in an int column (0).
 class CTableLoader
 {
 public:
@@ -21,14 +27,19 @@ public:
     CTableLoader& operator=(const CTableLoader&) = delete;
 
     // Appends each table to tables as soon as it is created, so that the caller owns it even
-    // when a later line raises an error (the report kinds of CQueryEvaluator and CLexer).
+    // when a later line raises an error (the report kinds of CQueryEvaluator and CLexer). Leaves
+    // the lexer reporting quoted texts that do not close on their line.
     void Load(std::vector<CTable*>& tables);
 
 private:
     void ReadHeader(CTable* table);
     void ReadColumn(CTable* table);
+    void NextInHeader();
+    void ExpectInHeader(const char* text);
+    void SkipLineEnds();
     void ReadRecords(CTable* table);
     void ReadField(CAttribute* attribute, char* record);
+    void ReportNotSeparator();
     void SkipToNextLine();
     bool AtPunctuation(const char* text);
 

@@ -38,10 +38,8 @@ printf 'T\n\nT(x int)\n%s\n' "$number" >"$work/number_too_large.in"
 run number_too_large
 expect_report number_too_large 137 "Number '$number' is out of range."
 
-# A quote that is never closed takes the rest of the input, 1 MB of it.
+# A quote that the end of the input cuts off is reported with its whole text, 1 MB of it.
 printf "T\n\nT(s char(%d))\n'%s" $mb "$text" >"$work/open_quote.in"
-printf "T\n\nT(s char(%d))\n'%s'\n\nT(s char(%d))\n'%s'\n" $mb "$text" $mb "$text" \
-    >"$work/open_quote.expected"
 run open_quote
-expect_output open_quote "$work/open_quote.expected"
+expect_report open_quote 143 "Text '$text' is not closed on its line."
 finish

@@ -23,10 +23,11 @@ using Lexemes = std::vector<std::pair<int, std::string>>;
 
 // Every lexeme of the text, read the way the loader reads: advance, stop when the advance found
 // nothing, and stop after the lexeme that ended the input.
-Lexemes LexAll(const std::string& text)
+Lexemes LexAll(const std::string& text, CLexer::UnclosedTextReport report = nullptr)
 {
     std::istringstream input(text);
     CLexer lexer(&input);
+    lexer.SetUnclosedTextReport(report);
     Lexemes lexemes;
     for (int guard = 0; guard < 1000; ++guard)
     {
@@ -89,6 +90,7 @@ TEST(LexerTest, SplitsTextIntoLexemesOfEachKind)
         {"' a  b '", {{kString, " a  b "}}},
         {"'a, b)'x", {{kString, "a, b)"}, {kName, "x"}}},
         {"'no end", {{kString, "no end"}}},
+        {"'a\nb' c", {{kString, "a\nb"}, {kName, "c"}}},
         {"'", {{kString, ""}}},
         {"((,", {{kPunctuation, "("}, {kPunctuation, "("}, {kPunctuation, ","}}},
         // The neighbours of the letter and digit ranges are punctuation.
@@ -181,6 +183,107 @@ TEST(LexerTest, CharacterClassesTreatBytesAsSignedChars)
                 << value;
         }
     }
+}
+
+// A text that does not close on its line, as the report was handed it.
+struct SUnclosedText
+{
+    std::string text;
+};
+
+[[noreturn]] void ThrowUnclosedText(const std::string& text)
+{
+    throw SUnclosedText{text};
+}
+
+std::vector<std::string> g_UnclosedTexts;
+
+void RecordUnclosedText(const std::string& text)
+{
+    g_UnclosedTexts.push_back(text);
+}
+
+TEST(LexerTest, WithAReportTextsMustCloseOnTheirLine)
+{
+    struct SCase
+    {
+        std::string input;
+        Lexemes before;        // read before the report
+        const char* reported;  // nullptr: nothing is reported
+    };
+    const std::string longText(70000, 't');
+    const std::string blockFill(65535, 't');  // puts the next character at the start of a block
+    const SCase cases[] = {
+        // Closed texts read as without a report.
+        {"'a b, c' 'x'\n''",
+         {{kString, "a b, c"}, {kString, "x"}, {kPunctuation, "\n"}, {kString, ""}},
+         nullptr},
+        {"'" + longText + "'\n", {{kString, longText}, {kPunctuation, "\n"}}, nullptr},
+        {"'" + blockFill + "'x", {{kString, blockFill}, {kName, "x"}}, nullptr},
+        // Cut off by a line end: the text up to it, without a carriage return right before it.
+        {"1, 'Ann, 10\n2, 'Bob'", {{kNumber, "1"}, {kPunctuation, ","}}, "Ann, 10"},
+        {"'Ann\r\n'", {}, "Ann"},
+        {"'a\rb\r\r\n", {}, "a\rb\r"},
+        {"'\n'", {}, ""},
+        {"'" + longText + "\n'", {}, longText.c_str()},
+        {"'" + blockFill + "\n'", {}, blockFill.c_str()},
+        // Cut off by the end of the input: all of it, a last carriage return included.
+        {"'Bob", {}, "Bob"},
+        {"'Bob\r", {}, "Bob\r"},
+        {"x '", {{kName, "x"}}, ""},
+        {"'" + longText, {}, longText.c_str()},
+    };
+    for (const SCase& test : cases)
+    {
+        const std::string shownInput = Show({{0, test.input.substr(0, 40)}});
+        std::istringstream input(test.input);
+        CLexer lexer(&input);
+        lexer.SetUnclosedTextReport(&ThrowUnclosedText);
+        Lexemes lexemes;
+        try
+        {
+            while (lexemes.size() < 100 && !lexer.AtEnd())
+            {
+                ++lexer;
+                lexemes.emplace_back(lexer->kind, lexer->text);
+            }
+            EXPECT_EQ(test.reported, nullptr) << "nothing reported for " << shownInput;
+            EXPECT_EQ(Show(lexemes), Show(test.before)) << shownInput;
+        }
+        catch (const SUnclosedText& unclosed)
+        {
+            ASSERT_NE(test.reported, nullptr) << "reported " << Show({{0, unclosed.text}});
+            EXPECT_EQ(Show({{0, unclosed.text}}), Show({{0, test.reported}})) << shownInput;
+            EXPECT_EQ(Show(lexemes), Show(test.before)) << shownInput;
+        }
+    }
+}
+
+// A report that returns leaves the cut-off text as the lexeme and the line end after it, and a
+// lexer without a report lets texts run over line ends again.
+TEST(LexerTest, AfterAReportThatReturnsTheLineEndFollows)
+{
+    g_UnclosedTexts.clear();
+    const Lexemes expected = {{kString, "a\r"},     {kPunctuation, "\n"}, {kName, "b"},
+                              {kString, " "},       {kName, "c"},         {kString, ""},
+                              {kPunctuation, "\n"}, {kString, "d"}};
+    EXPECT_EQ(Show(LexAll("'a\r\nb' 'c'\n'd", &RecordUnclosedText)), Show(expected));
+    EXPECT_EQ(g_UnclosedTexts, (std::vector<std::string>{"a", "", "d"}));
+
+    std::istringstream input("'a\nb\n'c\nd'");
+    CLexer lexer(&input);
+    lexer.SetUnclosedTextReport(&ThrowUnclosedText);
+    EXPECT_THROW(++lexer, SUnclosedText);
+    lexer.SetUnclosedTextReport(nullptr);
+    Lexemes rest;
+    for (int i = 0; i < 4; ++i)
+    {
+        ++lexer;
+        rest.emplace_back(lexer->kind, lexer->text);
+    }
+    EXPECT_EQ(Show(rest),
+              Show({{kPunctuation, "\n"}, {kName, "b"}, {kPunctuation, "\n"}, {kString, "c\nd"}}));
+    EXPECT_TRUE(lexer.AtEnd());
 }
 
 TEST(LexerTest, NewLexemeIsEmptyAndNothingIsReadBeforeTheFirstAdvance)
