@@ -25,9 +25,10 @@ import tempfile
 FORMATS = ("csv", "tsv", "json", "markdown", "text")
 
 # Everything that a format has to escape, and a little UTF-8. No single quote: a text in an
-# input file cannot hold one.
-TEXT_CHARACTERS = ["a", "b", "Z", "0", " ", ",", '"', "\t", "\n", "\r", "|", "\\", "<", ">",
-                   "-", "é", "€", "\x01", "\x7f", "<br>", "\r\n"]
+# input file cannot hold one; nor a line end, since a text closes on its line (a lone carriage
+# return can stand in one).
+TEXT_CHARACTERS = ["a", "b", "Z", "0", " ", ",", '"', "\t", "\r", "|", "\\", "<", ">",
+                   "-", "é", "€", "\x01", "\x7f", "<br>"]
 
 QUERIES = [
     "T",
