@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Writes one benchmark case: the raeval input file and, for sqlite3, the same tables as CSV
-files and a script that loads them, prints every table and then the query's result.
+"""Writes one benchmark case: the raeval input file and, for sqlite3 and DuckDB, the same tables
+as CSV files and a script each that loads them, writes every table and then the query's result.
 
     gen.py WORKLOAD ROWS DIR [--seed N]
 
 WORKLOAD is select, project, union, minus, product or selfjoin. ROWS is the number of records
 of each input table, except for product (the number of records of the result) and selfjoin
-(the records of D). DIR receives input.txt, one CSV per table and run.sql. The same seed,
-workload and size always give the same bytes.
+(the records of D). DIR receives input.txt, one CSV per table, run.sql for the sqlite3 shell
+and duckdb.sql for duckdb-run.mjs, written last. The same seed, workload and size always give
+the same bytes.
 """
 
 import argparse
@@ -47,6 +48,11 @@ class Table:
 
     def sql_create(self):
         columns = ", ".join(f"{column} {'INTEGER' if kind == 'int' else 'TEXT'}"
+                            for column, kind in self.columns)
+        return f"CREATE TABLE {self.name}({columns});"
+
+    def duckdb_create(self):
+        columns = ", ".join(f"{column} {'INTEGER' if kind == 'int' else 'VARCHAR'}"
                             for column, kind in self.columns)
         return f"CREATE TABLE {self.name}({columns});"
 
@@ -115,6 +121,24 @@ def build(workload, rows, rng):
     raise SystemExit(f"unknown workload {workload}")
 
 
+# DuckDB refuses a condition on a CROSS JOIN; the inner join asks for the same pairs.
+DUCKDB_SQL = {"selfjoin": "SELECT * FROM D JOIN D AS D2 ON D.a = D2.a;"}
+CSV_OPTIONS = "(FORMAT csv, HEADER false, DELIMITER ',', QUOTE '\"')"
+
+
+def duckdb_script(workload, tables, sql):
+    """Loads the CSV files, then writes every table and the result, each to a CSV file of its
+    own: a COPY cannot append to a file."""
+    script = []
+    for table in tables:
+        script += [table.duckdb_create(),
+                   f"COPY {table.name} FROM '{table.name}.csv' {CSV_OPTIONS};"]
+    script += [f"COPY {table.name} TO 'duckdb-{table.name}.csv' {CSV_OPTIONS};" for table in tables]
+    query = DUCKDB_SQL.get(workload, sql).rstrip(";")
+    script.append(f"COPY ({query}) TO 'duckdb-result.csv' {CSV_OPTIONS};")
+    return "\n".join(script) + "\n"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("workload")
@@ -137,6 +161,8 @@ def main():
     script += [sql, ".output stdout"]
     with open(os.path.join(args.dir, "run.sql"), "w", newline="\n") as out:
         out.write("\n".join(script) + "\n")
+    with open(os.path.join(args.dir, "duckdb.sql"), "w", newline="\n") as out:
+        out.write(duckdb_script(args.workload, tables, sql))
 
 
 if __name__ == "__main__":

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Turns the measurements of bench/run.sh into bench/RESULTS.md and bench/results.png.
 
-    report.py RESULTS.tsv BASELINE.tsv RESULTS.md RESULTS.png
+    report.py RESULTS.tsv BASELINE.tsv RESULTS.md RESULTS.png [WHAT]
 
-RESULTS.tsv holds this run's measurements, BASELINE.tsv those of the program before its speed
-work (same columns: workload, rows, tool, median_s, max_rss_kb, input_bytes). The targets are
-checked on this run's figures and reported as met or missed, whatever they are.
+RESULTS.tsv holds this run's measurements (workload, rows, tool, median_s, max_rss_kb,
+input_bytes, output_bytes, times_s), BASELINE.tsv those of the program before its speed work
+(the first six columns, raeval and sqlite3 only). WHAT says what was measured (the commit, the
+date), for the heading. The targets are checked on this run's figures and reported as met or
+missed, whatever they are.
 """
 
 import csv
@@ -15,6 +17,8 @@ import sys
 import tempfile
 
 WORKLOADS = ["select", "project", "union", "minus", "product", "selfjoin"]
+TOOLS = ["raeval", "sqlite3", "duckdb", "floor"]
+TOOL_TITLES = {"raeval": "raeval", "sqlite3": "sqlite3", "duckdb": "DuckDB", "floor": "floor"}
 QUERIES = {
     "select": "select(Emp, AND(GTE(salary, 50000), EQ(dept, 7)))",
     "project": "project(Emp, dept, name)",
@@ -23,8 +27,9 @@ QUERIES = {
     "product": "product(L, R)",
     "selfjoin": "select(product(D, rename(D, D2(x, y))), EQ(a, x))",
 }
-# Largest ratio raeval/sqlite3 at the largest size, and largest growth from the middle size to
-# the largest; None where no target is set.
+UNITS = {"product": "result records", "selfjoin": "rows of D"}
+# Largest ratio raeval/sqlite3 at the largest size, and largest growth from the size before it
+# (a tenth of the rows) to the largest; None where no target is set.
 TIME_TARGET = {"select": 0.25, "project": 0.25, "union": 0.25, "minus": 0.25, "product": 0.5,
                "selfjoin": 2.0}
 GROWTH_TARGET = {"select": 10.0, "project": 12.0, "union": 12.0, "minus": 12.0}
@@ -49,6 +54,10 @@ def megabytes(kilobytes):
     return f"{int(kilobytes) / 1024:.1f}"
 
 
+def ratio(numerator, denominator):
+    return f"{numerator / denominator:.2f}"
+
+
 def verdict(ok):
     return "met" if ok else "**missed**"
 
@@ -57,30 +66,92 @@ def sizes_of(results, workload):
     return sorted({rows for (w, rows, _) in results if w == workload})
 
 
-def write_markdown(results, baseline, path, plot_name):
-    lines = ["# Benchmarks: raeval against the sqlite3 shell", ""]
+def time_of(results, workload, rows, tool):
+    row = results.get((workload, rows, tool))
+    return None if row is None else float(row["median_s"])
+
+
+def rounds_of(results):
+    counts = sorted({len(row["times_s"].split(",")) for row in results.values()
+                     if row.get("times_s")})
+    return " or ".join(str(count) for count in counts) if counts else "several"
+
+
+def growth(results, workload, rows):
+    """raeval's time at rows against its time at a tenth of them, when both were measured."""
+    smaller = time_of(results, workload, rows // 10, "raeval")
+    larger = time_of(results, workload, rows, "raeval")
+    if smaller is None or larger is None or rows % 10:
+        return None
+    return larger / smaller
+
+
+def introduction(results, what, plot_name):
+    lines = ["# Benchmarks: raeval against sqlite3, DuckDB and the floor", ""]
+    if what:
+        lines += [f"Measured on {what}.", ""]
     lines += [
-        "Each workload runs as whole processes on the same generated data: `raeval input.txt "
-        "output.txt`, and `sqlite3 :memory:` loading the same tables from CSV with `.import`, "
-        "running the equivalent SQL and writing every input table and the result to a file. "
-        "Times are hyperfine medians in seconds, peak memory is the maximum resident set size "
-        "from `/usr/bin/time -v`. The machine has 2 cores, shared with other work while these "
-        "figures were taken, so single figures can move by some tens of percent between runs. "
-        "Regenerate everything with `bench/run.sh`; the inputs come from `bench/gen.py` with a "
-        "fixed seed.",
+        "Each workload runs as whole processes on the same generated data, loading included:",
         "",
-        "*Before* is the program before its speed work (the loader reading one character per "
-        "call through the stream, per-record copies in union and minus, a stable sort comparing "
-        "through virtual calls, and a selection over a product building the whole product), "
-        f"measured with the same script; its figures are in `baseline.tsv`.",
+        "- **raeval**: `raeval input.txt output.txt`.",
+        "- **sqlite3**: the `sqlite3 :memory:` shell loading the same tables from CSV files with "
+        "`.import`, running the equivalent SQL and writing every input table and the result to "
+        "a file.",
+        "- **DuckDB**: `node bench/duckdb-run.mjs duckdb.sql`, DuckDB in memory on two threads "
+        "through the npm package `@duckdb/node-api` (the version pinned in "
+        "`bench/package.json`): it loads the same CSV files with `COPY`, and writes every input "
+        "table and the result, each to a CSV file of its own with `COPY ... TO`. Its time holds "
+        "starting Node.js and loading DuckDB's library, which the *startup* table below shows "
+        "alone.",
+        "- **floor**: `bench/floor.c`, which reads the whole input file into memory and writes "
+        "as many bytes as raeval's output holds: the cost of moving the bytes and nothing else.",
         "",
-        f"![Time against rows, log-log]({plot_name})",
+        "Before timing, each case runs every tool once and checks that raeval's output holds the "
+        "same records as sqlite3's and that its result holds the same records as DuckDB's, in "
+        "the same order where the SQL orders them. Then the four tools run in interleaved rounds "
+        f"({rounds_of(results)} rounds, depending on the size), one tool further along each "
+        "round, so that other work on the machine falls on all of them alike. Times are medians "
+        "in seconds; memory is the largest peak resident set over the rounds, from GNU time's "
+        "`%M`, in MB. The machine has 2 cores, shared with other work while these figures were "
+        "taken (the load average above tells how much: above 2, other processes were waiting "
+        "for the cores too), so single figures can move by some tens of percent between runs, "
+        "and ratios from one round less than times. Regenerate "
+        "everything with `bench/run.sh` (`--large` adds 10 million rows); the inputs come from "
+        "`bench/gen.py` with a fixed seed.",
         "",
+        "Ratios: *raeval / sqlite3* and *DuckDB / raeval* above 1 mean raeval is the faster; "
+        "*raeval / floor* is how many times the bare moving of the bytes raeval takes; "
+        "*growth* is raeval's time against its time at a tenth of the rows; *MB / input MB* is "
+        "raeval's peak memory against the size of its input file.",
+        "",
+        f"![Time against rows, log-log, one panel per workload]({plot_name})",
+        "",
+    ]
+    return lines
+
+
+def startup_table(results):
+    if not any(("startup", 0, tool) in results for tool in TOOLS):
+        return []
+    lines = ["## Startup", "",
+             "Each tool on almost nothing: raeval and the floor on `examples/employees.txt`, the "
+             "sqlite3 shell and DuckDB on `SELECT 1`.", "",
+             "| tool | s | MB |", "|---|---|---|"]
+    for tool in TOOLS:
+        row = results.get(("startup", 0, tool))
+        if row is not None:
+            lines.append(f"| {TOOL_TITLES[tool]} | {seconds(row['median_s'])} | "
+                         f"{megabytes(row['max_rss_kb'])} |")
+    return lines + [""]
+
+
+def targets_table(results):
+    lines = [
         "## Targets at the largest size",
         "",
-        "| workload | raeval / sqlite3 | target | | growth from the middle size | target | | "
+        "| workload | rows | raeval / sqlite3 | target | | growth | target | | "
         "peak memory / input size | target | |",
-        "|---|---|---|---|---|---|---|---|---|---|",
+        "|---|---|---|---|---|---|---|---|---|---|---|",
     ]
     for workload in WORKLOADS:
         sizes = sizes_of(results, workload)
@@ -91,14 +162,13 @@ def write_markdown(results, baseline, path, plot_name):
         theirs = results.get((workload, largest, "sqlite3"))
         if ours is None or theirs is None:
             continue
-        ratio = float(ours["median_s"]) / float(theirs["median_s"])
-        cells = [workload, f"{ratio:.2f}", f"≤ {TIME_TARGET[workload]}",
-                 verdict(ratio <= TIME_TARGET[workload])]
-        if workload in GROWTH_TARGET and len(sizes) >= 2:
-            middle = results[(workload, sizes[-2], "raeval")]
-            growth = float(ours["median_s"]) / float(middle["median_s"])
-            cells += [f"{growth:.1f}x", f"≤ {GROWTH_TARGET[workload]:g}x",
-                      verdict(growth <= GROWTH_TARGET[workload])]
+        time_ratio = float(ours["median_s"]) / float(theirs["median_s"])
+        cells = [workload, f"{largest:,}", f"{time_ratio:.2f}", f"≤ {TIME_TARGET[workload]}",
+                 verdict(time_ratio <= TIME_TARGET[workload])]
+        grown = growth(results, workload, largest)
+        if workload in GROWTH_TARGET and grown is not None:
+            cells += [f"{grown:.1f}x", f"≤ {GROWTH_TARGET[workload]:g}x",
+                      verdict(grown <= GROWTH_TARGET[workload])]
         else:
             cells += ["", "", ""]
         if workload in MEMORY_WORKLOADS:
@@ -107,52 +177,111 @@ def write_markdown(results, baseline, path, plot_name):
         else:
             cells += ["", "", ""]
         lines.append("| " + " | ".join(cells) + " |")
+    return lines + [""]
 
-    lines += ["", "## All figures", ""]
-    for workload in WORKLOADS:
-        sizes = sizes_of(results, workload)
-        if not sizes:
+
+def workload_table(results, workload):
+    unit = UNITS.get(workload, "rows")
+    lines = [f"### {workload}: `{QUERIES[workload]}`", "",
+             f"| {unit} | input MB | output MB | raeval s | sqlite3 s | DuckDB s | floor s | "
+             "raeval / sqlite3 | DuckDB / raeval | raeval / floor | growth | raeval MB | "
+             "MB / input MB | sqlite3 MB | DuckDB MB |",
+             "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
+    for rows in sizes_of(results, workload):
+        row = {tool: results.get((workload, rows, tool)) for tool in TOOLS}
+        if any(value is None for value in row.values()):
             continue
-        unit = {"product": "result records", "selfjoin": "rows of D"}.get(workload, "rows")
-        lines += [f"### {workload}: `{QUERIES[workload]}`", "",
-                  f"| {unit} | input MB | raeval s | sqlite3 s | raeval / sqlite3 | "
-                  "raeval MB | sqlite3 MB | before s | before / sqlite3 | before MB |",
-                  "|---|---|---|---|---|---|---|---|---|---|"]
-        for rows in sizes:
-            ours = results.get((workload, rows, "raeval"))
-            theirs = results.get((workload, rows, "sqlite3"))
-            if ours is None or theirs is None:
-                continue
+        time = {tool: float(value["median_s"]) for tool, value in row.items()}
+        grown = growth(results, workload, rows)
+        ours = row["raeval"]
+        cells = [f"{rows:,}", f"{int(ours['input_bytes']) / 1e6:.2f}",
+                 f"{int(ours['output_bytes']) / 1e6:.2f}"]
+        cells += [seconds(time[tool]) for tool in TOOLS]
+        cells += [ratio(time["raeval"], time["sqlite3"]), ratio(time["duckdb"], time["raeval"]),
+                  ratio(time["raeval"], time["floor"]),
+                  "" if grown is None else f"{grown:.1f}x",
+                  megabytes(ours["max_rss_kb"]),
+                  ratio(int(ours["max_rss_kb"]) * 1024, int(ours["input_bytes"]))
+                  if workload in MEMORY_WORKLOADS + ["selfjoin"] else "",
+                  megabytes(row["sqlite3"]["max_rss_kb"]), megabytes(row["duckdb"]["max_rss_kb"])]
+        lines.append("| " + " | ".join(cells) + " |")
+    return lines + [""]
+
+
+def baseline_table(results, baseline):
+    lines = [
+        "## Before the speed work",
+        "",
+        "raeval before its speed work (the loader reading one character per call through the "
+        "stream, per-record copies in union and minus, a stable sort comparing through virtual "
+        "calls, and a selection over a product building the whole product), measured with the "
+        "script of that time (hyperfine, one tool after the other) against sqlite3; its figures "
+        "are in `baseline.tsv`. Its times were taken in another run, under another load, so only the "
+        "ratios to sqlite3 compare: *now* is this run's raeval.",
+        "",
+        "| workload | rows | before s | before / sqlite3 | before MB | now / sqlite3 | now MB |",
+        "|---|---|---|---|---|---|---|",
+    ]
+    for workload in WORKLOADS:
+        for rows in sizes_of(baseline, workload):
             old = baseline.get((workload, rows, "raeval"))
             old_sqlite = baseline.get((workload, rows, "sqlite3"))
-            if old is not None and old_sqlite is not None:
-                before = [seconds(old["median_s"]),
-                          f"{float(old['median_s']) / float(old_sqlite['median_s']):.2f}",
-                          megabytes(old["max_rss_kb"])]
-            else:
-                before = ["not run", "", ""]
-            cells = [f"{rows:,}", f"{int(ours['input_bytes']) / 1e6:.2f}",
-                     seconds(ours["median_s"]), seconds(theirs["median_s"]),
-                     f"{float(ours['median_s']) / float(theirs['median_s']):.2f}",
-                     megabytes(ours["max_rss_kb"]), megabytes(theirs["max_rss_kb"])] + before
-            lines.append("| " + " | ".join(cells) + " |")
-        lines.append("")
-    lines += [
+            new = results.get((workload, rows, "raeval"))
+            new_sqlite = results.get((workload, rows, "sqlite3"))
+            if old is None or old_sqlite is None:
+                continue
+            now = ["", ""]
+            if new is not None and new_sqlite is not None:
+                now = [ratio(float(new["median_s"]), float(new_sqlite["median_s"])),
+                       megabytes(new["max_rss_kb"])]
+            lines.append("| " + " | ".join(
+                [workload, f"{rows:,}", seconds(old["median_s"]),
+                 ratio(float(old["median_s"]), float(old_sqlite["median_s"])),
+                 megabytes(old["max_rss_kb"])] + now) + " |")
+    return lines + [
+        "",
         "The self-join at 100,000 rows of D was not run before: building its product of 10^10 "
-        "records would take hundreds of gigabytes. The product's input is two small tables, so "
-        "its memory is compared with nothing.",
+        "records would take hundreds of gigabytes.",
         "",
     ]
+
+
+def write_markdown(results, baseline, path, plot_name, what):
+    lines = introduction(results, what, plot_name)
+    lines += startup_table(results)
+    lines += targets_table(results)
+    lines += ["## All figures", ""]
+    for workload in WORKLOADS:
+        if sizes_of(results, workload):
+            lines += workload_table(results, workload)
+    lines += ["The product's input is two small tables, so its memory is compared with nothing. "
+              "*growth* is left empty where the size a tenth as large was not measured.", ""]
+    lines += baseline_table(results, baseline)
     with open(path, "w") as out:
         out.write("\n".join(lines))
 
 
 def write_plot(results, path):
+    styles = {"raeval": "linecolor rgb '#d62728' linewidth 2 pointtype 7",
+              "sqlite3": "linecolor rgb '#1f77b4' dashtype 2 pointtype 5",
+              "duckdb": "linecolor rgb '#e6a700' dashtype 4 pointtype 9",
+              "floor": "linecolor rgb '#555555' dashtype 3 pointtype 1"}
     with tempfile.TemporaryDirectory() as folder:
-        plots = []
-        for index, workload in enumerate(WORKLOADS):
-            for tool, dash in (("raeval", 1), ("sqlite3", 2)):
-                points = [(rows, float(results[(workload, rows, tool)]["median_s"]))
+        script = [
+            "set terminal pngcairo size 1500,900 font ',10'",
+            f"set output '{path}'",
+            "set multiplot layout 2,3 title 'Median wall time of whole processes, seconds, "
+            "against rows (log-log)'",
+            "set logscale xy",
+            "set format x '10^{%L}'",
+            "set format y '%g'",
+            "set grid",
+            "set key below horizontal samplen 3",
+        ]
+        for workload in WORKLOADS:
+            plots = []
+            for tool in TOOLS:
+                points = [(rows, time_of(results, workload, rows, tool))
                           for rows in sizes_of(results, workload)
                           if (workload, rows, tool) in results]
                 if not points:
@@ -160,30 +289,23 @@ def write_plot(results, path):
                 data = os.path.join(folder, f"{workload}-{tool}.dat")
                 with open(data, "w") as out:
                     out.writelines(f"{rows} {time}\n" for rows, time in points)
-                plots.append(f"'{data}' using 1:2 with linespoints linecolor {index + 1} "
-                             f"dashtype {dash} pointtype {index + 4} title '{workload}, {tool}'")
-        script = "\n".join([
-            "set terminal pngcairo size 1000,700 font ',11'",
-            f"set output '{path}'",
-            "set logscale xy",
-            "set format x '10^{%L}'",
-            "set xlabel 'rows (product: result records; self-join: rows of D)'",
-            "set ylabel 'median wall time, seconds'",
-            "set title 'raeval (solid) against sqlite3 (dashed), whole processes'",
-            "set key outside right",
-            "set grid",
-            "plot " + ", \\\n     ".join(plots),
-        ])
-        subprocess.run(["gnuplot"], input=script, text=True, check=True)
+                plots.append(f"'{data}' using 1:2 with linespoints {styles[tool]} "
+                             f"title '{TOOL_TITLES[tool]}'")
+            unit = UNITS.get(workload, "rows")
+            script += [f"set title '{workload}'", f"set xlabel '{unit}'"]
+            script.append("plot " + ", ".join(plots) if plots else "clear")
+        script.append("unset multiplot")
+        subprocess.run(["gnuplot"], input="\n".join(script) + "\n", text=True, check=True)
 
 
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) not in (5, 6):
         raise SystemExit(__doc__)
     results, baseline = load(sys.argv[1]), load(sys.argv[2])
     markdown, plot = sys.argv[3], sys.argv[4]
+    what = sys.argv[5] if len(sys.argv) == 6 else ""
     write_plot(results, plot)
-    write_markdown(results, baseline, markdown, os.path.basename(plot))
+    write_markdown(results, baseline, markdown, os.path.basename(plot), what)
 
 
 if __name__ == "__main__":

@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Times raeval against the sqlite3 shell on the same generated data, as whole processes, and
-# writes bench/RESULTS.md and bench/results.png.
+# Times raeval side by side with the sqlite3 shell, DuckDB (in-memory, two threads, run from
+# Node.js) and the floor (a program that only reads the input file and writes as many bytes as
+# raeval's output holds), on the same generated data, as whole processes, and writes
+# bench/RESULTS.md and bench/results.png.
 #
-#   bench/run.sh [--binary PATH] [--tsv FILE] [--sizes "S M L"] [WORKLOAD ...]
+#   bench/run.sh [--binary PATH] [--tsv FILE] [--sizes "S M L"] [--large] [--rounds N]
+#                [WORKLOAD ...]
 #
-# Workloads: select project union minus product selfjoin (default: all). Sizes are the three
-# row counts (default 10000 100000 1000000; the self-join uses a tenth of each). Without
-# --binary, raeval is built optimised in build-bench. --tsv writes the measurements to FILE
-# only, without touching RESULTS.md and the plot (for timing another build of raeval).
-# Inputs are generated once under build-bench/bench-data and kept out of git.
+# Workloads: select project union minus product selfjoin (default: all). Sizes are row counts
+# (default 10000 100000 1000000; the self-join uses a tenth of each). --large adds 10 million
+# rows for select, project, union and minus: inputs of 300 to 520 MB, several GB of disk while
+# it runs, and about half an hour more. Each case runs every tool once to check that their
+# results agree (which warms the caches too), then times them in interleaved rounds: 10 up to
+# 100k rows, 5 up to 1M, 3 beyond, or N each with --rounds. Without --binary, raeval is built
+# optimised in build-bench. --tsv writes the measurements to FILE only, without touching
+# RESULTS.md and the plot (for timing another build of raeval). Inputs are generated once under
+# build-bench/bench-data and kept out of git; DuckDB is installed from npm into bench/node_modules.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -16,84 +23,142 @@ root=$PWD
 binary=""
 tsv_only=""
 sizes="10000 100000 1000000"
+large=""
+fixed_rounds=""
 workloads=()
 while [ $# -gt 0 ]; do
     case $1 in
         --binary) binary=$(realpath "$2"); shift 2 ;;
         --tsv) tsv_only=$(realpath -m "$2"); shift 2 ;;
         --sizes) sizes=$2; shift 2 ;;
+        --large) large=10000000; shift ;;
+        --rounds) fixed_rounds=$2; shift 2 ;;
+        -*) echo "unknown option $1" >&2; exit 2 ;;
         *) workloads+=("$1"); shift ;;
     esac
 done
 [ ${#workloads[@]} -gt 0 ] || workloads=(select project union minus product selfjoin)
 
-scripts/install-deps.sh hyperfine gnuplot-nox time sqlite3 python3
+scripts/install-deps.sh gnuplot-nox sqlite3 python3 time
+command -v node >/dev/null || scripts/install-deps.sh nodejs npm
+if [ ! -f bench/node_modules/.package-lock.json ] ||
+    [ bench/package-lock.json -nt bench/node_modules/.package-lock.json ]; then
+    (cd bench && npm ci --no-audit --no-fund)
+fi
 
+mkdir -p build-bench
 if [ -z "$binary" ]; then
     cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build-bench --target raeval
     binary=$root/build-bench/raeval
 fi
+floor=$root/build-bench/floor
+cc -O2 -o "$floor" bench/floor.c
+duckdb_run=$root/bench/duckdb-run.mjs
 
 data=$root/build-bench/bench-data
 mkdir -p "$data"
+if [ -n "$large" ]; then
+    free_kb=$(df -Pk "$data" | awk 'NR == 2 { print $4 }')
+    [ "$free_kb" -ge $((8 * 1024 * 1024)) ] ||
+        { echo "--large needs 8 GB free beside $data" >&2; exit 1; }
+fi
+load_at_start=$(cut -d' ' -f1 /proc/loadavg)
 measurements=${tsv_only:-$data/results.tsv}
-printf 'workload\trows\ttool\tmedian_s\tmax_rss_kb\tinput_bytes\n' >"$measurements"
+printf 'workload\trows\ttool\tmedian_s\tmax_rss_kb\tinput_bytes\toutput_bytes\ttimes_s\n' \
+    >"$measurements"
 
-# Peak resident memory in kB of one run of the command, in the current folder.
-peak_memory() {
-    /usr/bin/time -v -o .time "$@" >/dev/null
-    awk -F': ' '/Maximum resident set size/ { print $2 }' .time
+# The records of a result, unquoted, one per line: raeval's from its output's last table (table
+# names hold parentheses, values of these workloads never do), the others' from their files.
+raeval_result() {
+    local header
+    header=$(grep -n '(' output.txt | tail -n 1 | cut -d: -f1)
+    tail -n +"$((header + 1))" output.txt | grep . | tr -d "'"
 }
 
-# Median wall time in seconds; fewer runs for the slow sizes.
-median_time() {
-    local runs=$1
-    shift
-    hyperfine --shell=none --style=none --warmup 1 --runs "$runs" --export-json .hyperfine.json \
-        "$*" >/dev/null
-    python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["results"][0]["median"])' \
-        .hyperfine.json
-}
-
-# The result's records in a common form: raeval's result table and sqlite3's last query, without
-# quotes and headers. Table names hold parentheses, values of these workloads never do.
-check_same_result() {
+# raeval's whole output against sqlite3's (every table, in order), and its result against
+# DuckDB's: in the same order where the SQL orders, else as the same multiset.
+check_same_results() {
     diff -q <(grep -v '(' output.txt | grep . | tr -d "'") sqlite-output.txt >/dev/null ||
         { echo "raeval and sqlite3 disagree in $PWD" >&2; exit 1; }
+    local order=(cat)
+    grep -q 'ORDER BY' duckdb.sql || order=(sort)
+    diff -q <(raeval_result | "${order[@]}") <(tr -d '"' <duckdb-result.csv | "${order[@]}") \
+        >/dev/null || { echo "raeval and DuckDB disagree in $PWD" >&2; exit 1; }
 }
 
+# Times the tools in the current folder and appends their lines to the measurements.
+measure() {
+    local workload=$1 rows=$2 rounds=$3 input_bytes=$4 output_bytes=$5
+    shift 5
+    python3 "$root/bench/measure.py" "$rounds" "$@" |
+        while IFS=$'\t' read -r tool seconds rss times; do
+            printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$workload" "$rows" "$tool" "$seconds" \
+                "$rss" "$input_bytes" "$output_bytes" "$times" >>"$measurements"
+            printf '   %-8s %8.3f s  %8d kB\n' "$tool" "$seconds" "$rss"
+        done
+}
+
+# What each tool costs before any data: raeval and the floor on the smallest example, the
+# sqlite3 shell and DuckDB on one SELECT.
+startup=$data/startup
+mkdir -p "$startup"
+cp examples/employees.txt "$startup/input.txt"
+echo 'SELECT 1;' >"$startup/one.sql"
+cd "$startup"
+"$binary" input.txt output.txt
+echo "== startup"
+measure startup 0 "${fixed_rounds:-10}" "$(stat -c %s input.txt)" "$(stat -c %s output.txt)" \
+    raeval "${binary@Q} input.txt output.txt" \
+    sqlite3 "sqlite3 :memory: '.read one.sql'" \
+    duckdb "node ${duckdb_run@Q} one.sql" \
+    floor "${floor@Q} input.txt floor-output.txt $(stat -c %s output.txt)"
+rm -f output.txt floor-output.txt
+cd "$root"
+
 for workload in "${workloads[@]}"; do
-    for size in $sizes; do
+    workload_sizes=$sizes
+    case $workload in
+        select | project | union | minus) [ -z "$large" ] || workload_sizes+=" $large" ;;
+    esac
+    for size in $workload_sizes; do
         rows=$size
         [ "$workload" = selfjoin ] && rows=$((size / 10))
         case_dir=$data/$workload-$rows
-        if [ ! -f "$case_dir/run.sql" ]; then
+        if [ ! -f "$case_dir/duckdb.sql" ]; then
+            echo "== generating $workload, $rows rows"
             python3 bench/gen.py "$workload" "$rows" "$case_dir"
         fi
         cd "$case_dir"
-        runs=10
-        [ "$size" -ge 1000000 ] && runs=3
+        rounds=3
+        [ "$size" -le 1000000 ] && rounds=5
+        [ "$size" -le 100000 ] && rounds=10
+        rounds=${fixed_rounds:-$rounds}
         input_bytes=$(stat -c %s input.txt)
-        echo "== $workload, $rows rows ($input_bytes bytes of input)"
-        for tool in raeval sqlite3; do
-            if [ $tool = raeval ]; then
-                command=("$binary" input.txt output.txt)
-            else
-                command=(sqlite3 :memory: ".read run.sql")
-            fi
-            rss=$(peak_memory "${command[@]}")
-            seconds=$(median_time "$runs" "${command[@]@Q}")
-            printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$workload" "$rows" "$tool" "$seconds" "$rss" \
-                "$input_bytes" >>"$measurements"
-            printf '   %-8s %8.3f s  %8d kB\n' "$tool" "$seconds" "$rss"
-        done
-        check_same_result
-        rm -f output.txt sqlite-output.txt .time .hyperfine.json
+        echo "== $workload, $rows rows ($input_bytes bytes of input, $rounds rounds)"
+        "$binary" input.txt output.txt
+        sqlite3 :memory: ".read run.sql"
+        node "$duckdb_run" duckdb.sql
+        check_same_results
+        output_bytes=$(stat -c %s output.txt)
+        measure "$workload" "$rows" "$rounds" "$input_bytes" "$output_bytes" \
+            raeval "${binary@Q} input.txt output.txt" \
+            sqlite3 "sqlite3 :memory: '.read run.sql'" \
+            duckdb "node ${duckdb_run@Q} duckdb.sql" \
+            floor "${floor@Q} input.txt floor-output.txt $output_bytes"
+        rm -f output.txt sqlite-output.txt duckdb-*.csv floor-output.txt
         cd "$root"
     done
 done
 
 if [ -z "$tsv_only" ]; then
-    python3 bench/report.py "$measurements" bench/baseline.tsv bench/RESULTS.md bench/results.png
+    what="a raeval given with --binary"
+    if [ "$binary" = "$root/build-bench/raeval" ]; then
+        what="commit $(git rev-parse --short HEAD)"
+        git diff --quiet HEAD -- src CMakeLists.txt || what+=" with changes to the sources"
+    fi
+    what+=", $(date +%Y-%m-%d), $(nproc) cores, load average $load_at_start at the start"
+    what+=" and $(cut -d' ' -f1 /proc/loadavg) at the end"
+    python3 bench/report.py "$measurements" bench/baseline.tsv bench/RESULTS.md bench/results.png \
+        "$what"
 fi
