@@ -16,14 +16,19 @@ CTable* CTable::Select(const CExpression* condition) const
     std::unique_ptr<CTable> result(
         new CTable("select(" + m_Name + "," + condition->GetName() + ")"));
     result->SetSchema(this);
+    SelectInto(condition, *result);
+    return result.release();
+}
+
+void CTable::SelectInto(const CExpression* condition, CTable& result) const
+{
     for (const char* record : m_Records)
     {
         if (condition->Evaluate(record))
         {
-            result->Insert(result->CreateRecord(record));
+            result.Insert(result.CreateRecord(record));
         }
     }
-    return result.release();
 }
 
 CTable* CTable::Project(const std::vector<CAttribute*>& attributes) const
@@ -36,13 +41,18 @@ CTable* CTable::Project(const std::vector<CAttribute*>& attributes) const
     }
     std::unique_ptr<CTable> result(new CTable(name + ")"));
     result->SetSchema(attributes);
+    ProjectInto(attributes, *result);
+    return result.release();
+}
+
+void CTable::ProjectInto(const std::vector<CAttribute*>& attributes, CTable& result) const
+{
     std::vector<const char*> sorted = SortedSet(m_Records, CRecordOrder(attributes));
-    result->ReserveRecords(sorted.size());
+    result.ReserveRecords(sorted.size());
     for (const char* record : sorted)
     {
-        result->Insert(result->CreateRecord(record, attributes));
+        result.Insert(result.CreateRecord(record, attributes));
     }
-    return result.release();
 }
 
 CTable* CTable::Copy(std::string name) const
@@ -55,12 +65,17 @@ CTable* CTable::Copy(std::string name) const
         copy->m_AttributeMap[entry.first] =
             copy->m_Schema[static_cast<size_t>(position - m_Schema.begin())];
     }
-    copy->ReserveRecords(m_Records.size());
+    CopyInto(*copy);
+    return copy.release();
+}
+
+void CTable::CopyInto(CTable& result) const
+{
+    result.ReserveRecords(m_Records.size());
     for (const char* record : m_Records)
     {
-        copy->Insert(copy->CreateRecord(record));
+        result.Insert(result.CreateRecord(record));
     }
-    return copy.release();
 }
 
 namespace
@@ -113,6 +128,22 @@ void Merge(const std::vector<const char*>& left, const std::vector<const char*>&
 // The result shares the operands' records instead of copying them: it keeps their records
 // alive, and nothing writes a record once it is listed.
 template <bool kUnion>
+void MergeInto(const CTable& left, const CTable& right, CTable& result)
+{
+    CRecordOrder order(left.GetSchema());
+    std::vector<const char*> leftSet = SortedSet(left.GetRecords(), order);
+    std::vector<const char*> rightSet = SortedSet(right.GetRecords(), order);
+    size_t count = 0;
+    Merge<kUnion>(leftSet, rightSet, order, [&count](const char*) { ++count; });
+    result.ReserveRecords(count);
+    result.ShareRecordsOf(left);
+    result.ShareRecordsOf(right);
+    CTable* target = &result;
+    Merge<kUnion>(leftSet, rightSet, order,
+                  [target](const char* record) { target->Insert(const_cast<char*>(record)); });
+}
+
+template <bool kUnion>
 CTable* MergeTables(const char* word, const CTable& left, const CTable& right)
 {
     if (!left.HasLayoutOf(right))
@@ -123,17 +154,7 @@ CTable* MergeTables(const char* word, const CTable& left, const CTable& right)
     std::unique_ptr<CTable> result(
         new CTable(std::string(word) + left.GetName() + "," + right.GetName() + ")"));
     result->SetSchema(&left);
-    CRecordOrder order(left.GetSchema());
-    std::vector<const char*> leftSet = SortedSet(left.GetRecords(), order);
-    std::vector<const char*> rightSet = SortedSet(right.GetRecords(), order);
-    size_t count = 0;
-    Merge<kUnion>(leftSet, rightSet, order, [&count](const char*) { ++count; });
-    result->ReserveRecords(count);
-    result->ShareRecordsOf(left);
-    result->ShareRecordsOf(right);
-    CTable* target = result.get();
-    Merge<kUnion>(leftSet, rightSet, order,
-                  [target](const char* record) { target->Insert(const_cast<char*>(record)); });
+    MergeInto<kUnion>(left, right, *result);
     return result.release();
 }
 
@@ -149,6 +170,16 @@ CTable* operator-(const CTable& left, const CTable& right)
     return MergeTables<false>("minus(", left, right);
 }
 
+void UnionInto(const CTable& left, const CTable& right, CTable& result)
+{
+    MergeInto<true>(left, right, result);
+}
+
+void MinusInto(const CTable& left, const CTable& right, CTable& result)
+{
+    MergeInto<false>(left, right, result);
+}
+
 CTable* ProductSchema(const CTable& left, const CTable& right)
 {
     std::unique_ptr<CTable> result(
@@ -161,16 +192,21 @@ CTable* ProductSchema(const CTable& left, const CTable& right)
 CTable* operator*(const CTable& left, const CTable& right)
 {
     std::unique_ptr<CTable> result(ProductSchema(left, right));
-    result->ReserveRecords(left.GetRecordCount() * right.GetRecordCount());
+    ProductInto(left, right, *result);
+    return result.release();
+}
+
+void ProductInto(const CTable& left, const CTable& right, CTable& result)
+{
+    result.ReserveRecords(left.GetRecordCount() * right.GetRecordCount());
     for (const char* first : left.GetRecords())
     {
         for (const char* second : right.GetRecords())
         {
-            result->Insert(
-                result->CreateRecord(first, left.GetRecordSize(), second, right.GetRecordSize()));
+            result.Insert(
+                result.CreateRecord(first, left.GetRecordSize(), second, right.GetRecordSize()));
         }
     }
-    return result.release();
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
