@@ -31,7 +31,7 @@ public:
     // allocation.
     void Clear();
 
-    static const size_t kFirstBlockSize = 4096;
+    static constexpr size_t kFirstBlockSize = 4096;
 
 private:
     struct SFreeBlock
