@@ -209,7 +209,7 @@ ECompareResult CCompareRun::Search()
         }
     }
     CCounterexampleSearch search(m_Reference.file.GetPlan(), *answerPlan, values, m_Settings.bag);
-    if (search.Run(m_Settings.budgetSeconds, m_Settings.maxInstances))
+    if (search.Run(m_Settings.budgetSeconds))
     {
         return ShowCounterexample(search);
     }

@@ -21,8 +21,6 @@ struct SCompareSettings
     double budgetSeconds = 2;
     // Where a counterexample is written as an input file; empty: nowhere.
     std::string counterexampleFile;
-    // Ends the search after this many instances as well; 0: only the time ends it.
-    size_t maxInstances = 0;
 };
 
 // The exit codes of the mode.
