@@ -19,7 +19,7 @@ enum : unsigned char
     CLASS_NUMERIC = 2,
     CLASS_NAME = 4,  // what continues a name: alphameric or a full stop
     CLASS_WHITESPACE = 8,
-    CLASS_NOT_QUOTE = 16
+    CLASS_TEXT = 16  // what a quoted string holds but a line end
 };
 
 // Letters of ASCII only; bytes above 0x7F are negative as signed chars and belong to no class
@@ -36,7 +36,7 @@ constexpr unsigned char ClassOf(int value)
     bits |= numeric ? CLASS_NUMERIC : 0;
     bits |= alphabetic || numeric || c == '.' ? CLASS_NAME : 0;
     bits |= c <= 0x20 && c != '\n' ? CLASS_WHITESPACE : 0;
-    bits |= c != '\'' ? CLASS_NOT_QUOTE : 0;
+    bits |= c != '\'' && c != '\n' ? CLASS_TEXT : 0;
     return bits;
 }
 
@@ -78,7 +78,11 @@ CLexer::CLexer(std::istream* input)
       m_BlockOffset(0),
       m_BlockSize(0),
       m_pNext(nullptr),
-      m_pEnd(nullptr)
+      m_pEnd(nullptr),
+      m_Line(1),
+      m_LineStart(0),
+      m_LexemeLine(1),
+      m_LexemeLineStart(0)
 {
 }
 
@@ -90,6 +94,8 @@ void CLexer::SetInput(std::istream* input)
     m_bAtEnd = false;
     m_BlockOffset = 0;
     m_BlockSize = 0;
+    m_Line = 1;
+    m_LineStart = 0;
     Read();
 }
 
@@ -214,7 +220,7 @@ void CLexer::NextLexeme()
     }
     m_Lexeme.text.clear();
     m_Lexeme.kind = LEXEME_NONE;
-    m_Lexeme.offset = m_BlockOffset + static_cast<size_t>(m_pNext - 1 - m_pBlock.get());
+    m_Lexeme.offset = GetLookAheadOffset();
     if (IsAlphabetic(m_LookAhead))
     {
         ReadName();
@@ -229,6 +235,10 @@ void CLexer::NextLexeme()
     }
     else
     {
+        if (m_LookAhead == '\n')
+        {
+            PassLineEnd(m_Lexeme.offset);
+        }
         ReadPunctuation();
     }
 }
@@ -245,13 +255,30 @@ void CLexer::ReadNumber()
     AcceptRun(CLASS_NUMERIC);
 }
 
-// No escapes: a string ends at the next quote, or runs to the end of the input.
-void CLexer::ReadString()
+// No escapes: a string ends at the next quote, or runs to the end of the input. Runs of its
+// characters stop at a line end too, to count it: that is rare, and costs a test per string.
+// Inline, so that the compiler keeps it in the dispatcher: every text field comes here.
+inline void CLexer::ReadString()
 {
     m_Lexeme.kind = LEXEME_STRING;
     Reject();
-    AcceptRun(CLASS_NOT_QUOTE);
+    AcceptRun(CLASS_TEXT);
+    if (m_LookAhead == '\n' && !AtEnd())
+    {
+        ReadStringLines();
+    }
     Reject();
+}
+
+// The rest of a string from a line end that it holds.
+void CLexer::ReadStringLines()
+{
+    while (m_LookAhead == '\n' && !AtEnd())
+    {
+        PassLineEnd(GetLookAheadOffset());
+        Accept(true);
+        AcceptRun(CLASS_TEXT);
+    }
 }
 
 void CLexer::ReadPunctuation()
@@ -281,12 +308,51 @@ void CLexer::Expect(int kind)
 
 void CLexer::ReadLine(std::string& line)
 {
+    if (m_LookAhead == '\n' && m_pNext != nullptr && !AtEnd())
+    {
+        PassLineEnd(GetLookAheadOffset());
+    }
     Read();
     while (!AtEnd() && m_LookAhead != '\n')
     {
         line += m_LookAhead;
         Read();
     }
+}
+
+// The input's length is known once it has ended, and a string that it cut short has no closing
+// quote to count.
+SSourcePosition CLexer::GetEndPosition() const
+{
+    if (m_Lexeme.kind == LEXEME_PUNCTUATION && m_Lexeme.text == "\n")
+    {
+        return GetPosition();
+    }
+    const size_t end = std::min(m_Lexeme.offset + RawLength(m_Lexeme), m_BlockOffset + m_BlockSize);
+    return {m_Line, static_cast<int>(end - m_LineStart) + 1};
+}
+
+// The look-ahead has been read but not lexed: it is the first character of the rest. The line
+// ends are counted apart, so the current lexeme keeps its place.
+int CLexer::SkipToEnd()
+{
+    if (m_pNext == nullptr && !AtEnd())
+    {
+        Read();
+    }
+    int line = m_Line;
+    bool lineOpen = m_LineStart < m_BlockOffset + m_BlockSize;
+    while (!AtEnd())
+    {
+        for (const char* c = m_pNext - 1; c != m_pEnd; ++c)
+        {
+            lineOpen = *c != '\n';
+            line += lineOpen ? 0 : 1;
+        }
+        m_pNext = m_pEnd;
+        Read();
+    }
+    return lineOpen ? line : line - 1;
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
