@@ -20,7 +20,21 @@ void CQueryFile::Read(std::istream& input)
 {
     ReadQueryText(input);
     CLexer lexer(&input);
-    CTableLoader(lexer).Load(m_Tables);
+    lexer.SetFirstLine(m_TableSectionLine);
+    try
+    {
+        CTableLoader(lexer, &m_LoadNotes).Load(m_Tables);
+    }
+    catch (const CTable::Exception_RecordTooLarge&)
+    {
+        NoteLoadFault(lexer, true);
+        throw;
+    }
+    catch (const Common::Exception&)
+    {
+        NoteLoadFault(lexer, false);
+        throw;
+    }
 }
 
 // Every line up to the first empty one, joined without separators. A carriage return ending a
@@ -30,6 +44,7 @@ void CQueryFile::ReadQueryText(std::istream& input)
     std::string line;
     while (std::getline(input, line))
     {
+        ++m_TableSectionLine;
         if (!line.empty() && line.back() == '\r')
         {
             line.pop_back();
@@ -52,8 +67,79 @@ void CQueryFile::BuildPlan()
     std::istringstream text(m_Query);
     CLexer lexer(&text);
     ++lexer;
-    CQueryParser(lexer, m_QueryMap, m_Plan).Parse();
+    CQueryParser parser(lexer, m_QueryMap, m_Plan);
+    try
+    {
+        parser.Parse();
+    }
+    catch (const Common::Exception&)
+    {
+        NoteQueryFault(lexer, parser);
+        throw;
+    }
+    if (!lexer.PastEnd())
+    {
+        m_TextAfterQuery = WrittenInQuery(*lexer, false);
+    }
     Rewrite(m_Plan);
+}
+
+// Faults
+
+// A table whose records grow too large is the fault of its header, not of the lexeme where the
+// last column was added.
+void CQueryFile::NoteLoadFault(const CLexer& lexer, bool ofTable)
+{
+    m_Fault.phase = SReadFault::LOAD;
+    m_Fault.lexeme = lexer.GetLexeme();
+    m_Fault.atEnd = lexer.PastEnd();
+    if (ofTable && !m_Tables.empty() && !m_LoadNotes.tables.empty())
+    {
+        const std::string& name = m_Tables.back()->GetName();
+        m_Fault.place = SWritten{name, m_LoadNotes.tables.back(), static_cast<int>(name.size())};
+    }
+    else if (m_Fault.atEnd)
+    {
+        m_Fault.place = SWritten{m_Fault.lexeme.text, lexer.GetEndPosition(), 0};
+    }
+    else
+    {
+        m_Fault.place = SWritten{m_Fault.lexeme.text, lexer.GetPosition(),
+                                 static_cast<int>(RawLength(m_Fault.lexeme))};
+    }
+}
+
+void CQueryFile::NoteQueryFault(const CLexer& lexer, const CQueryParser& parser)
+{
+    m_Fault.phase = SReadFault::QUERY;
+    m_Fault.lexeme = lexer.GetLexeme();
+    m_Fault.atEnd = lexer.PastEnd();
+    m_Fault.parse = parser.GetFault();
+    m_Fault.tableNames = parser.GetTableNames();
+    m_Fault.place = m_Fault.parse.form.position.line != 0
+                        ? m_Fault.parse.form
+                        : WrittenInQuery(m_Fault.lexeme, m_Fault.atEnd);
+}
+
+// A query without a lexeme is placed at the start of the file; past the end, the place is just
+// after the last lexeme, on the line of its last byte.
+SWritten CQueryFile::WrittenInQuery(const SLexeme& lexeme, bool atEnd) const
+{
+    SWritten written{lexeme.text, SSourcePosition{1, 1}, 0};
+    if (lexeme.kind == LEXEME_NONE || m_Query.empty())
+    {
+        return written;
+    }
+    if (!atEnd)
+    {
+        written.position = m_QueryMap.Locate(lexeme.offset);
+        written.length = static_cast<int>(RawLength(lexeme));
+        return written;
+    }
+    const size_t end = std::min(lexeme.offset + RawLength(lexeme), m_Query.size());
+    written.position = m_QueryMap.Locate(end - 1);
+    ++written.position.column;
+    return written;
 }
 
 std::vector<const CTable*> CQueryFile::GetInputs() const
