@@ -93,6 +93,7 @@ void CQueryFile::NoteLoadFault(const CLexer& lexer, bool ofTable)
     m_Fault.phase = SReadFault::LOAD;
     m_Fault.lexeme = lexer.GetLexeme();
     m_Fault.atEnd = lexer.PastEnd();
+    m_Fault.last = lexer.AtEnd() && !lexer.PastEnd();
     if (ofTable && !m_Tables.empty() && !m_LoadNotes.tables.empty())
     {
         const std::string& name = m_Tables.back()->GetName();
@@ -114,6 +115,7 @@ void CQueryFile::NoteQueryFault(const CLexer& lexer, const CQueryParser& parser)
     m_Fault.phase = SReadFault::QUERY;
     m_Fault.lexeme = lexer.GetLexeme();
     m_Fault.atEnd = lexer.PastEnd();
+    m_Fault.last = lexer.AtEnd() && !lexer.PastEnd();
     m_Fault.parse = parser.GetFault();
     m_Fault.tableNames = parser.GetTableNames();
     m_Fault.place = m_Fault.parse.form.position.line != 0

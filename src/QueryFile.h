@@ -29,6 +29,8 @@ struct SReadFault
     // one, read before. Its offset counts in the lexer's own input.
     SLexeme lexeme{std::string(), LEXEME_NONE};
     bool atEnd = false;
+    // The lexeme is the input's last, read with nothing after it.
+    bool last = false;
     // The place that the error concerns and how many bytes it spans there; line 0 when it has
     // no place.
     SWritten place;
