@@ -260,7 +260,9 @@ void CReportExplainer::HintAttribute(const std::string& name)
     }
     else if (m_Fault.lexeme.kind != LEXEME_NAME || m_Fault.atEnd)
     {
-        Add("a column name is missing here");
+        Add(m_Fault.parse.operand ? "an operand is missing here: a number, a text in single "
+                                    "quotes or a column"
+                                  : "a column name is missing here");
     }
     else if (name.find('.') != std::string::npos)
     {
