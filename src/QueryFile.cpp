@@ -72,9 +72,14 @@ void CQueryFile::BuildPlan()
     {
         parser.Parse();
     }
+    catch (const CLexer::Exception_NotAsExpected&)
+    {
+        NoteQueryFault(lexer, parser, true);
+        throw;
+    }
     catch (const Common::Exception&)
     {
-        NoteQueryFault(lexer, parser);
+        NoteQueryFault(lexer, parser, false);
         throw;
     }
     if (!lexer.PastEnd())
@@ -110,7 +115,9 @@ void CQueryFile::NoteLoadFault(const CLexer& lexer, bool ofTable)
     }
 }
 
-void CQueryFile::NoteQueryFault(const CLexer& lexer, const CQueryParser& parser)
+// A list of columns or names stops before the query's last lexeme, so a ')' that is missing
+// there is reported on that lexeme, while it is missing just after it.
+void CQueryFile::NoteQueryFault(const CLexer& lexer, const CQueryParser& parser, bool expected)
 {
     m_Fault.phase = SReadFault::QUERY;
     m_Fault.lexeme = lexer.GetLexeme();
@@ -118,9 +125,10 @@ void CQueryFile::NoteQueryFault(const CLexer& lexer, const CQueryParser& parser)
     m_Fault.last = lexer.AtEnd() && !lexer.PastEnd();
     m_Fault.parse = parser.GetFault();
     m_Fault.tableNames = parser.GetTableNames();
-    m_Fault.place = m_Fault.parse.form.position.line != 0
-                        ? m_Fault.parse.form
-                        : WrittenInQuery(m_Fault.lexeme, m_Fault.atEnd);
+    m_Fault.place =
+        m_Fault.parse.form.position.line != 0
+            ? m_Fault.parse.form
+            : WrittenInQuery(m_Fault.lexeme, m_Fault.atEnd || (expected && m_Fault.last));
 }
 
 // A query without a lexeme is placed at the start of the file; past the end, the place is just

@@ -77,7 +77,7 @@ public:
 private:
     void ReadQueryText(std::istream& input);
     void NoteLoadFault(const CLexer& lexer, bool ofTable);
-    void NoteQueryFault(const CLexer& lexer, const CQueryParser& parser);
+    void NoteQueryFault(const CLexer& lexer, const CQueryParser& parser, bool expected);
     SWritten WrittenInQuery(const SLexeme& lexeme, bool atEnd) const;
 
     std::string m_Query;

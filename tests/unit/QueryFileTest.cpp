@@ -63,6 +63,8 @@ TEST(QueryFileTest, FaultIsPlacedWhereTheErrorWasSeen)
         {std::string("select(T, EQ(a, 1)") + kTables, SReadFault::QUERY, "1:19", 0},
         {std::string("union(T,\n U)") + kTables, SReadFault::QUERY, "1:1", 5},
         {std::string("select(T, EQ(s, 'x y'") + kTables, SReadFault::QUERY, "1:22", 0},
+        {std::string("project(T,\n  a") + kTables, SReadFault::QUERY, "2:4", 0},
+        {std::string("select(T, EQ(a, x") + kTables, SReadFault::QUERY, "1:17", 1},
         {std::string("   ") + kTables, SReadFault::QUERY, "1:1", 0},
         {std::string("Tab\nle") + kTables, SReadFault::QUERY, "1:1", 5},
         {std::string("select(T, EQ(a, 1))") + kTables, SReadFault::NONE, "0:0", 0},
