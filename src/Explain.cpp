@@ -10,12 +10,21 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 int RunExplained(const char* inputName, const char* outputName, std::ostream& err, bool trace)
 {
     const std::string name = inputName;
+    // A diagnostic that cannot be composed, for want of memory, is left out: the report and
+    // the exit code stand as they are.
     auto explain = [&name](const Common::Exception& error, const CQueryFile* file)
     {
-        CSourceLines lines(name);
-        std::ostringstream out;
-        WriteDiagnostic(out, name, ExplainReport(error.GetMessage(), file, lines), lines);
-        return out.str();
+        try
+        {
+            CSourceLines lines(name);
+            std::ostringstream out;
+            WriteDiagnostic(out, name, ExplainReport(error.GetMessage(), file, lines), lines);
+            return out.str();
+        }
+        catch (const std::exception&)
+        {
+            return std::string();
+        }
     };
     return CQueryEvaluator::Run(inputName, outputName, err, trace, explain);
 }

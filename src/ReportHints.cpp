@@ -601,6 +601,10 @@ bool MatchMessage(const std::string& message, const char* format, std::vector<st
 
 std::string DoubleQuoteHint(const std::string& rest)
 {
+    if (rest.size() < 2 || rest[0] != '"')
+    {
+        return "a text is written in single quotes";
+    }
     const size_t end = rest.find('"', 1);
     const std::string text = rest.substr(1, end == std::string::npos ? std::string::npos : end - 1);
     return "a text is written in single quotes: " + Quoted(text);

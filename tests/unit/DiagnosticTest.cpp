@@ -291,6 +291,9 @@ TEST(DiagnosticTest, UnderscoreAndDoubleQuoteHintsRebuildWhatWasMeant)
               "a text is written in single quotes: 'Ann Lee'");
     EXPECT_EQ(QueryEvaluator::DoubleQuoteHint("\"open"),
               "a text is written in single quotes: 'open'");
+    // Without the line, as from a pipe, nothing is left to rebuild.
+    EXPECT_EQ(QueryEvaluator::DoubleQuoteHint(""), "a text is written in single quotes");
+    EXPECT_EQ(QueryEvaluator::DoubleQuoteHint("\""), "a text is written in single quotes");
     EXPECT_EQ(QueryEvaluator::BlankTextHint("1, Ann Lee , 3", 8),
               "a text with blanks is written in single quotes: 'Ann Lee'");
     EXPECT_EQ(QueryEvaluator::BlankTextHint("Ann Lee", 5),
