@@ -1,5 +1,7 @@
 #include "stdafx.h"
+#include "Check.h"
 #include "CompareMode.h"
+#include "Explain.h"
 #include "Operand.h"
 #include "Options.h"
 #include "QueryEvaluator.h"
@@ -35,9 +37,7 @@ const char* MisplacedOption(const SOptions& options)
 const char* UnsupportedOption(const SOptions& options)
 {
     const std::pair<bool, const char*> kUnsupported[] = {
-        {options.mode == QueryEvaluator::MODE_CHECK, "--check"},
         {options.mode == QueryEvaluator::MODE_SQL, "--sql"},
-        {options.explain, "--explain"},
         {options.dialect != SOptions().dialect, "--dialect"},
         {options.sqlQueryOnly, "--sql-query-only"},
     };
@@ -107,6 +107,10 @@ int main(int argc, char* argv[])
         return QueryEvaluator::RunCompare(options.files[0], options.files[1], settings, std::cout,
                                           std::cerr);
     }
+    if (options.mode == QueryEvaluator::MODE_CHECK)
+    {
+        return QueryEvaluator::RunCheck(options.files[0].c_str(), std::cout);
+    }
     if (const char* option = UnsupportedOption(options))
     {
         std::cerr << "raeval: " << option << " is not supported yet" << std::endl;
@@ -116,6 +120,11 @@ int main(int argc, char* argv[])
     settings.trace = options.trace;
     settings.result = options.result;
     settings.threads = options.threads > 0 ? options.threads : DefaultThreads();
+    if (options.explain)
+    {
+        return QueryEvaluator::RunExplained(options.files[0].c_str(), options.files[1].c_str(),
+                                            std::cerr, settings);
+    }
     return QueryEvaluator::CQueryEvaluator::Run(options.files[0].c_str(), options.files[1].c_str(),
                                                 std::cerr, settings);
 }
