@@ -30,28 +30,6 @@ std::string From(const SSource& source)
     return QuoteIdentifier(source.relation->name) + " AS " + QuoteIdentifier(source.alias);
 }
 
-// SQL has no empty select list: a relation without columns holds a constant instead. A long
-// list goes on over several lines.
-std::string SelectList(const std::vector<std::string>& items, const char* empty)
-{
-    std::string list;
-    size_t lineStart = 0;
-    for (const std::string& item : items)
-    {
-        if (!list.empty() && list.size() - lineStart + item.size() > 80)
-        {
-            list += ",\n        ";
-            lineStart = list.size();
-        }
-        else if (!list.empty())
-        {
-            list += ", ";
-        }
-        list += item;
-    }
-    return list.empty() ? empty : list;
-}
-
 size_t PositionOf(const CTable& schema, const COperand* column)
 {
     const std::vector<CAttribute*>& columns = schema.GetSchema();
@@ -143,6 +121,28 @@ void NoteSharedNames(std::vector<std::string>& notes, const SSelect& select, con
 }
 
 }  // namespace
+
+// SQL has no empty select list: a relation without columns holds a constant instead. A long
+// list goes on over several lines.
+std::string CSqlWriter::SelectList(const std::vector<std::string>& items, const char* empty)
+{
+    std::string list;
+    size_t lineStart = 0;
+    for (const std::string& item : items)
+    {
+        if (!list.empty() && list.size() - lineStart + item.size() > 80)
+        {
+            list += ",\n        ";
+            lineStart = list.size();
+        }
+        else if (!list.empty())
+        {
+            list += ", ";
+        }
+        list += item;
+    }
+    return list.empty() ? empty : list;
+}
 
 SSqlRelation CSqlWriter::AddDefinition(SQuery& query, const char* form, const CNotes& notes,
                                        const std::string& select, SSqlRelation result)

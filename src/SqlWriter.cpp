@@ -257,10 +257,9 @@ void CSqlWriter::WriteQueryText(std::ostream& out, const SQuery& query) const
     {
         out << "-- The result has no columns: each row, an empty text, stands for an empty "
                "record.\n";
-        items.push_back("'' AS \"_none\"");
     }
-    out << "SELECT " << Joined(items, ", ") << "\nFROM " << QuoteIdentifier(root.name)
-        << " AS \"q\"" << OrderBy(root) << ";\n";
+    out << "SELECT " << SelectList(items, "'' AS \"_none\"") << "\nFROM "
+        << QuoteIdentifier(root.name) << " AS \"q\"" << OrderBy(root) << ";\n";
 }
 
 std::string CSqlWriter::OrderBy(const SSqlRelation& relation) const

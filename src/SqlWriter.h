@@ -118,6 +118,8 @@ private:
     SSqlRelation DefineSetOperation(SQuery& query, const CPlanNode& node) const;
     // A product; for a JOIN node, the selection over it.
     SSqlRelation DefineProduct(SQuery& query, const CPlanNode& node) const;
+    // The items joined by commas, a long list over several lines; empty for no item.
+    static std::string SelectList(const std::vector<std::string>& items, const char* empty);
     // Names the common table expression "form_N" and adds it with its comment lines.
     static SSqlRelation AddDefinition(SQuery& query, const char* form, const CNotes& notes,
                                       const std::string& select, SSqlRelation result);
