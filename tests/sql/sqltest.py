@@ -22,6 +22,7 @@ import glob
 import io
 import json
 import os
+import random
 import re
 import shutil
 import signal
@@ -72,6 +73,19 @@ def e2e_cases(cases_dir, names):
             data = f.read()
         cases.append(Case("e2e " + name, data, "--count 0 --case " + name, True))
     return cases
+
+
+def large_cases():
+    """Tables of more records than one INSERT statement takes, with duplicates, in a selection
+    and in a join, whose orders come from the input."""
+    rng = random.Random(7)
+    texts = [b"a", b"B", b"b", b"", b" a", b"ab", b"Z", b"\xc3\xa9"]
+    t = b"".join(b"%d, '%s'\n" % (rng.randint(-50, 50), rng.choice(texts)) for _ in range(1234))
+    u = b"".join(b"%d, %d\n" % (rng.randint(-50, 50), rng.randint(0, 3)) for _ in range(80))
+    tables = b"\n\nT(x int, s char(3))\n" + t + b"\nU(y int, z int)\n" + u
+    return [Case("large %s" % name, query + tables, "--count 0 --large", False)
+            for name, query in (("select", b"select(T, OR(GT(x, 10), LT(s, 'b')))"),
+                                ("join", b"select(product(T, U), EQ(x, y))"))]
 
 
 def random_cases(first, count):
@@ -408,6 +422,8 @@ def main():
     parser.add_argument("--case", action="append", default=[],
                         help="only this end-to-end case (repeatable)")
     parser.add_argument("--no-e2e", action="store_true", help="no end-to-end case")
+    parser.add_argument("--large", action="store_true",
+                        help="the cases of large tables only, with --count 0")
     parser.add_argument("--seed", type=int, default=100001, help="first seed")
     parser.add_argument("--count", type=int, default=2000, help="number of random queries")
     parser.add_argument("--duckdb-count", type=int, default=300,
@@ -442,8 +458,9 @@ def main():
 
 
 def run_all(args, raeval, engines, cluster):
-    cases = ([] if args.no_e2e else e2e_cases(args.cases, set(args.case))) + \
-        random_cases(args.seed, args.count)
+    cases = [] if args.no_e2e or args.large else e2e_cases(args.cases, set(args.case))
+    cases += large_cases() if args.large or not (args.no_e2e or args.case) else []
+    cases += random_cases(args.seed, args.count)
     choose_duckdb_sample(cases, args.duckdb_count)
     started = time.time()
     report = Report(args.raeval)
