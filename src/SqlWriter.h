@@ -62,7 +62,7 @@ public:
     void WriteQuery(std::ostream& out) const;
 
     // Records per INSERT statement: few statements to parse, none too large for an engine.
-    static const size_t kRowsPerInsert = 500;
+    static const size_t kRowsPerInsert = 1000;
 
 private:
     // An input table as the script creates it.

@@ -102,8 +102,13 @@ TEST(SqlWriterTest, RecordsGoInBatchesNumberedInInputOrder)
     }
     const std::string sql = Sql(input, QueryEvaluator::SQL_DIALECT_SQLITE);
     EXPECT_EQ(Count(sql, "INSERT INTO \"T\" (\"x\", \"s\", \"_ord\") VALUES\n"), 3u);
-    EXPECT_NE(sql.find("\n(499, 'v', 500);\nINSERT"), std::string::npos);
-    EXPECT_NE(sql.find("\n(1000, 'v', 1001);\nCOMMIT;\n"), std::string::npos);
+    const size_t batch = CSqlWriter::kRowsPerInsert;
+    EXPECT_NE(sql.find("\n(" + std::to_string(batch - 1) + ", 'v', " + std::to_string(batch) +
+                       ");\nINSERT"),
+              std::string::npos);
+    EXPECT_NE(sql.find("\n(" + std::to_string(count - 1) + ", 'v', " + std::to_string(count) +
+                       ");\nCOMMIT;\n"),
+              std::string::npos);
     EXPECT_EQ(Count(sql, ");\n"), 4u);  // the CREATE and the three INSERTs
 }
 
