@@ -238,9 +238,8 @@ void CSqlWriter::WriteQueryText(std::ostream& out, const SQuery& query) const
     }
     if (!query.definitions.empty())
     {
-        out << "-- Each step is MATERIALIZED, computed once as in raeval, so that deep queries "
-               "plan\n"
-               "-- quickly.\n"
+        out << "-- Every step is MATERIALIZED: computed once, as raeval does, which keeps deep\n"
+               "-- queries quick to plan.\n"
                "WITH\n"
             << Joined(query.definitions, ",\n") << "\n";
     }
