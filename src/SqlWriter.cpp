@@ -148,6 +148,7 @@ void CSqlWriter::WriteTable(std::ostream& out, const CTable& table, const STable
     }
     const SSqlRelation& relation = names.relation;
     std::vector<std::string> definitions;
+    definitions.reserve(relation.columns.size() + 1);
     for (int i = 0; i < table.GetAttributeCount(); ++i)
     {
         definitions.push_back(QuoteIdentifier(relation.columns[static_cast<size_t>(i)]) + " " +
