@@ -378,28 +378,7 @@ bool CCompareRun::Write(const std::string& text)
 void CCompareRun::ReportFailure(const std::string& what, const std::exception_ptr& error)
 {
     m_Out << what << "\n" << std::flush;
-    try
-    {
-        std::rethrow_exception(error);
-    }
-    catch (const Common::Exception& report)
-    {
-        m_Err << report.GetDescription() << "\n" << std::flush;
-    }
-    catch (const std::bad_alloc&)
-    {
-        m_Err << Common::Exception("Not enough memory.", kFile, "", ReportLine::kNoMemory)
-                     .GetDescription()
-              << "\n"
-              << std::flush;
-    }
-    catch (const std::length_error&)
-    {
-        m_Err << Common::Exception("Not enough memory.", kFile, "", ReportLine::kNoMemory)
-                     .GetDescription()
-              << "\n"
-              << std::flush;
-    }
+    CQueryEvaluator::WriteReport(m_Err, error);
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

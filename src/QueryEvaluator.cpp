@@ -185,6 +185,33 @@ void CQueryEvaluator::Execute(const SRunSettings& settings, std::ostream& trace)
 
 // The text after a report is composed while the evaluator, and with it the file, still lives;
 // the report is written once the evaluator is gone and the output file closed, as without it.
+void CQueryEvaluator::WriteReport(std::ostream& err, const std::exception_ptr& error,
+                                  const std::string& after)
+{
+    try
+    {
+        std::rethrow_exception(error);
+    }
+    catch (const Common::Exception& report)
+    {
+        err << report.GetDescription() << "\n" << after << std::flush;
+    }
+    catch (const std::bad_alloc&)
+    {
+        err << Common::Exception("Not enough memory.", kFile, "", ReportLine::kNoMemory)
+                   .GetDescription()
+            << "\n"
+            << std::flush;
+    }
+    catch (const std::length_error&)
+    {
+        err << Common::Exception("Not enough memory.", kFile, "", ReportLine::kNoMemory)
+                   .GetDescription()
+            << "\n"
+            << std::flush;
+    }
+}
+
 int CQueryEvaluator::Run(const char* inputName, const char* outputName, std::ostream& err,
                          const SRunSettings& settings, const FAfterReport& afterReport)
 {
@@ -211,21 +238,15 @@ int CQueryEvaluator::Run(const char* inputName, const char* outputName, std::ost
         {
             after = afterReport(error, nullptr);
         }
-        err << error.GetDescription() << "\n" << after << std::flush;
+        WriteReport(err, std::current_exception(), after);
     }
     catch (const std::bad_alloc&)
     {
-        err << Common::Exception("Not enough memory.", kFile, "", ReportLine::kNoMemory)
-                   .GetDescription()
-            << "\n"
-            << std::flush;
+        WriteReport(err, std::current_exception());
     }
     catch (const std::length_error&)
     {
-        err << Common::Exception("Not enough memory.", kFile, "", ReportLine::kNoMemory)
-                   .GetDescription()
-            << "\n"
-            << std::flush;
+        WriteReport(err, std::current_exception());
     }
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "stdafx.h"
 #include "Exception.h"
 
+#include <exception>
 #include <functional>
 #include "QueryFile.h"
 #include "ResultFormat.h"
@@ -91,6 +92,11 @@ public:
     static int Run(const char* inputName, const char* outputName, std::ostream& err,
                    const SRunSettings& settings = SRunSettings(),
                    const FAfterReport& afterReport = nullptr);
+
+    // Writes the report of error, an exception of the program's kind or a lack of memory, and
+    // after it the text after; rethrows any other exception.
+    static void WriteReport(std::ostream& err, const std::exception_ptr& error,
+                            const std::string& after = std::string());
 
 private:
     void Open(const std::string& inputName, const std::string& outputName, int notFoundLine);

@@ -80,23 +80,17 @@ int WriteSql(const char* inputName, const char* outputName, ESqlDialect dialect,
         out.flush();
         return out ? 0 : 1;
     }
-    catch (const Common::Exception& error)
+    catch (const Common::Exception&)
     {
-        err << error.GetDescription() << "\n" << std::flush;
+        CQueryEvaluator::WriteReport(err, std::current_exception());
     }
     catch (const std::bad_alloc&)
     {
-        err << Common::Exception("Not enough memory.", kFile, "", ReportLine::kNoMemory)
-                   .GetDescription()
-            << "\n"
-            << std::flush;
+        CQueryEvaluator::WriteReport(err, std::current_exception());
     }
     catch (const std::length_error&)
     {
-        err << Common::Exception("Not enough memory.", kFile, "", ReportLine::kNoMemory)
-                   .GetDescription()
-            << "\n"
-            << std::flush;
+        CQueryEvaluator::WriteReport(err, std::current_exception());
     }
     return 1;
 }
