@@ -110,6 +110,9 @@ public:
     CPlanNode* AddNode(std::unique_ptr<CPlanNode> node);
     const CExpression* AddCondition(std::unique_ptr<CExpression> condition);
     COperand* AddConstant(std::unique_ptr<COperand> constant);
+    // The constants that the conditions compare with, CIntegerOperand and CStringOperand, in the
+    // order of the query text.
+    const std::vector<std::unique_ptr<COperand>>& GetConstants() const { return m_Constants; }
 
 private:
     std::vector<std::unique_ptr<CTable>> m_Inputs;

@@ -49,11 +49,28 @@ void CQueryFile::BuildPlan()
     {
         m_Plan.AddInput(*table);
     }
+    ParseInto(m_Plan);
+}
+
+std::unique_ptr<CPlan> CQueryFile::BuildPlanOver(const std::vector<const CTable*>& tables) const
+{
+    auto plan = std::make_unique<CPlan>();
+    for (const CTable* table : tables)
+    {
+        plan->AddInput(*table);
+    }
+    ParseInto(*plan);
+    return plan;
+}
+
+// The plan holds its inputs.
+void CQueryFile::ParseInto(CPlan& plan) const
+{
     std::istringstream text(m_Query);
     CLexer lexer(&text);
     ++lexer;
-    CQueryParser(lexer, m_QueryMap, m_Plan).Parse();
-    Rewrite(m_Plan);
+    CQueryParser(lexer, m_QueryMap, plan).Parse();
+    Rewrite(plan);
 }
 
 std::vector<const CTable*> CQueryFile::GetInputs() const

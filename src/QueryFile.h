@@ -25,6 +25,10 @@ public:
     // After Read: builds the query's plan over the tables and rewrites it. Throws the query's
     // reports.
     void BuildPlan();
+    // After Read: the query's plan, built and rewritten as BuildPlan does, over other tables'
+    // schemas: its input i is tables[i], of which it keeps copies without records. Throws the
+    // query's reports. The caller owns the plan.
+    std::unique_ptr<CPlan> BuildPlanOver(const std::vector<const CTable*>& tables) const;
 
     // The query block's lines joined without their line ends, as the output file echoes it.
     const std::string& GetQuery() const { return m_Query; }
@@ -38,6 +42,7 @@ public:
 
 private:
     void ReadQueryText(std::istream& input);
+    void ParseInto(CPlan& plan) const;
 
     std::string m_Query;
     CSourceMap m_QueryMap;

@@ -18,6 +18,10 @@ char* CRecordArena::Allocate(size_t size)
         {
             throw std::bad_alloc();
         }
+        if (m_Blocks.empty())
+        {
+            m_FirstBlockIsSmall = blockSize == kFirstBlockSize;
+        }
         m_Blocks.push_back(std::move(block));
         m_pFree = m_Blocks.back().get();
         m_Available = blockSize;
@@ -46,12 +50,16 @@ void CRecordArena::Keep(std::shared_ptr<const CRecordArena> arena)
     }
 }
 
+// Only a first block of the first size is kept: a first record larger than that made a block
+// of its own size, which may be huge.
 void CRecordArena::Clear()
 {
     m_Kept.clear();
-    m_Blocks.clear();
-    m_pFree = nullptr;
-    m_Available = 0;
+    const bool keepFirst = !m_Blocks.empty() && m_FirstBlockIsSmall;
+    m_Blocks.resize(keepFirst ? 1 : 0);
+    m_pFree = keepFirst ? m_Blocks.front().get() : nullptr;
+    m_Available = keepFirst ? kFirstBlockSize : 0;
+    m_NextBlockSize = keepFirst ? 2 * kFirstBlockSize : kFirstBlockSize;
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

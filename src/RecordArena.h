@@ -10,7 +10,7 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 
 // Hands out record buffers from large blocks, so that a table of a million records costs a
 // million records' bytes and not a million heap blocks. Everything it gave out lives until
-// Clear() or its destruction.
+// Clear() or its destruction. Blocks grow from kFirstBlockSize up to kMaxBlockSize.
 class CRecordArena
 {
 public:
@@ -25,7 +25,13 @@ public:
     // without owning. Each arena keeps only those of its table's operands, so nested operations
     // cost one entry per operand, not the whole history below them.
     void Keep(std::shared_ptr<const CRecordArena> arena);
+    // Lets go of everything given out and of the kept arenas. A first block of kFirstBlockSize
+    // stays for the records to come, and the blocks after it grow again from there: a table
+    // that is emptied and refilled with a few records, again and again, then costs no memory
+    // allocation.
     void Clear();
+
+    static constexpr size_t kFirstBlockSize = 4096;
 
 private:
     struct SFreeBlock
@@ -35,7 +41,8 @@ private:
     std::vector<std::unique_ptr<char[], SFreeBlock>> m_Blocks;
     char* m_pFree = nullptr;
     size_t m_Available = 0;
-    size_t m_NextBlockSize = 4096;
+    size_t m_NextBlockSize = kFirstBlockSize;
+    bool m_FirstBlockIsSmall = false;
     std::vector<std::shared_ptr<const CRecordArena>> m_Kept;
 };
 

@@ -108,6 +108,15 @@ public:
     // that found a column here finds the copy's column. The caller owns the result.
     CTable* Copy(std::string name) const;
 
+    // The same three operations, appending the records to result instead of to a new table.
+    // result must have the schema that the operation gives (as its plan node's schema has) and
+    // no records; its name is not looked at. An evaluator that computes one plan again and
+    // again keeps its result tables this way instead of building them anew.
+    void SelectInto(const CExpression* condition, CTable& result) const;
+    void ProjectInto(const std::vector<CAttribute*>& attributes, CTable& result,
+                     int threads = 1) const;
+    void CopyInto(CTable& result) const;
+
     // Whether the records of the two tables have the same layout, column by column.
     bool HasLayoutOf(const CTable& other) const;
 

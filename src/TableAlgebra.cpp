@@ -18,14 +18,19 @@ CTable* CTable::Select(const CExpression* condition) const
     std::unique_ptr<CTable> result(
         new CTable("select(" + m_Name + "," + condition->GetName() + ")"));
     result->SetSchema(this);
+    SelectInto(condition, *result);
+    return result.release();
+}
+
+void CTable::SelectInto(const CExpression* condition, CTable& result) const
+{
     for (const char* record : m_Records)
     {
         if (condition->Evaluate(record))
         {
-            result->Insert(result->CreateRecord(record));
+            result.Insert(result.CreateRecord(record));
         }
     }
-    return result.release();
 }
 
 CTable* CTable::Project(const std::vector<CAttribute*>& attributes, int threads) const
@@ -38,13 +43,19 @@ CTable* CTable::Project(const std::vector<CAttribute*>& attributes, int threads)
     }
     std::unique_ptr<CTable> result(new CTable(name + ")"));
     result->SetSchema(attributes);
+    ProjectInto(attributes, *result, threads);
+    return result.release();
+}
+
+void CTable::ProjectInto(const std::vector<CAttribute*>& attributes, CTable& result,
+                         int threads) const
+{
     std::vector<const char*> sorted = SortedSet(m_Records, CRecordOrder(attributes), threads);
-    result->ReserveRecords(sorted.size());
+    result.ReserveRecords(sorted.size());
     for (const char* record : sorted)
     {
-        result->Insert(result->CreateRecord(record, attributes));
+        result.Insert(result.CreateRecord(record, attributes));
     }
-    return result.release();
 }
 
 CTable* CTable::Copy(std::string name) const
@@ -57,12 +68,17 @@ CTable* CTable::Copy(std::string name) const
         copy->m_AttributeMap[entry.first] =
             copy->m_Schema[static_cast<size_t>(position - m_Schema.begin())];
     }
-    copy->ReserveRecords(m_Records.size());
+    CopyInto(*copy);
+    return copy.release();
+}
+
+void CTable::CopyInto(CTable& result) const
+{
+    result.ReserveRecords(m_Records.size());
     for (const char* record : m_Records)
     {
-        copy->Insert(copy->CreateRecord(record));
+        result.Insert(result.CreateRecord(record));
     }
-    return copy.release();
 }
 
 namespace
@@ -118,16 +134,8 @@ void Merge(const std::vector<const char*>& left, const std::vector<const char*>&
 // The result shares the operands' records instead of copying them: it keeps their records
 // alive, and nothing writes a record once it is listed.
 template <bool kUnion>
-CTable* MergeTables(const char* word, const CTable& left, const CTable& right, int threads)
+void MergeInto(const CTable& left, const CTable& right, CTable& result, int threads)
 {
-    if (!left.HasLayoutOf(right))
-    {
-        throw CTable::Exception_IncompatibleTables("Table", "", ReportLine::kIncompatible,
-                                                   left.GetName().c_str(), right.GetName().c_str());
-    }
-    std::unique_ptr<CTable> result(
-        new CTable(std::string(word) + left.GetName() + "," + right.GetName() + ")"));
-    result->SetSchema(&left);
     CRecordOrder order(left.GetSchema());
     std::vector<const char*> leftSet;
     std::vector<const char*> rightSet;
@@ -146,12 +154,26 @@ CTable* MergeTables(const char* word, const CTable& left, const CTable& right, i
     }
     size_t count = 0;
     Merge<kUnion>(leftSet, rightSet, order, [&count](const char*) { ++count; });
-    result->ReserveRecords(count);
-    result->ShareRecordsOf(left);
-    result->ShareRecordsOf(right);
-    CTable* target = result.get();
+    result.ReserveRecords(count);
+    result.ShareRecordsOf(left);
+    result.ShareRecordsOf(right);
+    CTable* target = &result;
     Merge<kUnion>(leftSet, rightSet, order,
                   [target](const char* record) { target->Insert(const_cast<char*>(record)); });
+}
+
+template <bool kUnion>
+CTable* MergeTables(const char* word, const CTable& left, const CTable& right, int threads)
+{
+    if (!left.HasLayoutOf(right))
+    {
+        throw CTable::Exception_IncompatibleTables("Table", "", ReportLine::kIncompatible,
+                                                   left.GetName().c_str(), right.GetName().c_str());
+    }
+    std::unique_ptr<CTable> result(
+        new CTable(std::string(word) + left.GetName() + "," + right.GetName() + ")"));
+    result->SetSchema(&left);
+    MergeInto<kUnion>(left, right, *result, threads);
     return result.release();
 }
 
@@ -177,6 +199,16 @@ CTable* operator-(const CTable& left, const CTable& right)
     return Minus(left, right, 1);
 }
 
+void UnionInto(const CTable& left, const CTable& right, CTable& result, int threads)
+{
+    MergeInto<true>(left, right, result, threads);
+}
+
+void MinusInto(const CTable& left, const CTable& right, CTable& result, int threads)
+{
+    MergeInto<false>(left, right, result, threads);
+}
+
 CTable* ProductSchema(const CTable& left, const CTable& right)
 {
     std::unique_ptr<CTable> result(
@@ -189,16 +221,21 @@ CTable* ProductSchema(const CTable& left, const CTable& right)
 CTable* operator*(const CTable& left, const CTable& right)
 {
     std::unique_ptr<CTable> result(ProductSchema(left, right));
-    result->ReserveRecords(left.GetRecordCount() * right.GetRecordCount());
+    ProductInto(left, right, *result);
+    return result.release();
+}
+
+void ProductInto(const CTable& left, const CTable& right, CTable& result)
+{
+    result.ReserveRecords(left.GetRecordCount() * right.GetRecordCount());
     for (const char* first : left.GetRecords())
     {
         for (const char* second : right.GetRecords())
         {
-            result->Insert(
-                result->CreateRecord(first, left.GetRecordSize(), second, right.GetRecordSize()));
+            result.Insert(
+                result.CreateRecord(first, left.GetRecordSize(), second, right.GetRecordSize()));
         }
     }
-    return result.release();
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

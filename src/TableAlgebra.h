@@ -24,6 +24,13 @@ CTable* operator*(const CTable& left, const CTable& right);
 // The product's name and schema, without records. The caller owns the result.
 CTable* ProductSchema(const CTable& left, const CTable& right);
 
+// The same three operations, appending the records to result instead of to a new table: result
+// must have the schema that the operation gives and no records, and the operands' layouts must
+// agree where the operation needs it (which is not checked here). As CTable::SelectInto.
+void UnionInto(const CTable& left, const CTable& right, CTable& result, int threads = 1);
+void MinusInto(const CTable& left, const CTable& right, CTable& result, int threads = 1);
+void ProductInto(const CTable& left, const CTable& right, CTable& result);
+
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 
 #endif

@@ -124,6 +124,13 @@ CTable* SelectFromProduct(const CTable& product, const CTable& left, const CTabl
     std::unique_ptr<CTable> result(
         new CTable("select(" + product.GetName() + "," + condition->GetName() + ")"));
     result->SetSchema(&product);
+    SelectFromProductInto(product, left, right, condition, *result);
+    return result.release();
+}
+
+void SelectFromProductInto(const CTable& product, const CTable& left, const CTable& right,
+                           const CExpression* condition, CTable& result)
+{
     const size_t leftSize = static_cast<size_t>(left.GetRecordSize());
     const size_t rightSize = static_cast<size_t>(right.GetRecordSize());
     // One product record, rebuilt for each pair: the condition reads the product's columns.
@@ -141,7 +148,7 @@ CTable* SelectFromProduct(const CTable& product, const CTable& left, const CTabl
         std::memcpy(record + leftSize, second, rightSize);
         if (condition->Evaluate(record))
         {
-            result->Insert(result->CreateRecord(record));
+            result.Insert(result.CreateRecord(record));
         }
     };
     SJoinKey key;
@@ -163,7 +170,6 @@ CTable* SelectFromProduct(const CTable& product, const CTable& left, const CTabl
     {
         ForEachMatchingPair(left, right, key, TextKey, testPair);
     }
-    return result.release();
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -15,6 +15,9 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 // an index of right. The caller owns the result.
 CTable* SelectFromProduct(const CTable& product, const CTable& left, const CTable& right,
                           const CExpression* condition);
+// The same, appending the records to result, a table with the product's schema and no records.
+void SelectFromProductInto(const CTable& product, const CTable& left, const CTable& right,
+                           const CExpression* condition, CTable& result);
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 

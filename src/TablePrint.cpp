@@ -213,4 +213,24 @@ std::ostream& operator<<(std::ostream& out, const CTable& table)
     return PrintTable(out, table, 1);
 }
 
+// Each field is printed as the table printer prints it, behind its comma.
+std::string RecordLine(const CTable& table, const char* record)
+{
+    std::string line;
+    std::string text;
+    const std::vector<CAttribute*>& schema = table.GetSchema();
+    for (size_t i = 0; i < schema.size(); ++i)
+    {
+        const SPrintedField field{static_cast<size_t>(schema[i]->GetOffset()),
+                                  static_cast<size_t>(schema[i]->GetSize()),
+                                  schema[i]->GetType() == TYPE_INT};
+        // The field's size bounds what it prints.
+        text.assign(field.size + 12, ',');
+        char* begin = text.data();
+        text.resize(static_cast<size_t>(PrintField(begin + (i != 0), field, record) - begin));
+        line += text;
+    }
+    return line;
+}
+
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

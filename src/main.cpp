@@ -1,4 +1,5 @@
 #include "stdafx.h"
+#include "CompareMode.h"
 #include "Operand.h"
 #include "Options.h"
 #include "QueryEvaluator.h"
@@ -11,17 +12,32 @@ namespace
 
 using QueryEvaluator::SOptions;
 
+// An option that belongs to another mode than the one given; null when there is none.
+const char* MisplacedOption(const SOptions& options)
+{
+    const bool compare = options.mode == QueryEvaluator::MODE_COMPARE;
+    const std::pair<bool, const char*> kCompareOnly[] = {
+        {options.bag, "--bag"},
+        {options.budget != SOptions().budget, "--budget"},
+        {!options.counterexample.empty(), "--counterexample"},
+    };
+    for (const auto& option : kCompareOnly)
+    {
+        if (option.first && !compare)
+        {
+            return option.second;
+        }
+    }
+    return nullptr;
+}
+
 // The first option given whose behaviour this program does not have; null when there is none.
 const char* UnsupportedOption(const SOptions& options)
 {
     const std::pair<bool, const char*> kUnsupported[] = {
         {options.mode == QueryEvaluator::MODE_CHECK, "--check"},
-        {options.mode == QueryEvaluator::MODE_COMPARE, "--compare"},
         {options.mode == QueryEvaluator::MODE_SQL, "--sql"},
         {options.explain, "--explain"},
-        {options.bag, "--bag"},
-        {options.budget != SOptions().budget, "--budget"},
-        {!options.counterexample.empty(), "--counterexample"},
         {options.dialect != SOptions().dialect, "--dialect"},
         {options.sqlQueryOnly, "--sql-query-only"},
     };
@@ -75,6 +91,21 @@ int main(int argc, char* argv[])
     {
         QueryEvaluator::WriteVersion(std::cout);
         return 0;
+    }
+    if (const char* option = MisplacedOption(options))
+    {
+        std::cerr << "raeval: " << option << " works only with --compare" << std::endl;
+        std::cout << "Usage: " << argv[0] << " <input-filename> <output-filename>" << std::endl;
+        return 1;
+    }
+    if (options.mode == QueryEvaluator::MODE_COMPARE)
+    {
+        QueryEvaluator::SCompareSettings settings;
+        settings.bag = options.bag;
+        settings.budgetSeconds = options.budget;
+        settings.counterexampleFile = options.counterexample;
+        return QueryEvaluator::RunCompare(options.files[0], options.files[1], settings, std::cout,
+                                          std::cerr);
     }
     if (const char* option = UnsupportedOption(options))
     {

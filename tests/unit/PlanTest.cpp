@@ -117,6 +117,41 @@ TEST(PlanTest, RewrittenPlansGiveThePlainResultOverManyTables)
     }
 }
 
+// One evaluator, evaluated again and again while its input tables are emptied and refilled,
+// gives each time what an evaluator built for those records gives: its kept result tables
+// carry nothing over from one evaluation to the next.
+TEST(PlanTest, OneEvaluatorFollowsItsRefilledInputs)
+{
+    auto inputs = RandomTables(0);
+    for (const char* query : kQueries)
+    {
+        auto plan = BuildPlan(query, Pointers(inputs), true);
+        CPlanEvaluator reused(*plan, Pointers(inputs));
+        reused.SetTiming(false);
+        for (unsigned seed = 1; seed <= 40; ++seed)
+        {
+            auto tables = RandomTables(seed);
+            // Every other time the inputs are refilled while the last results still list their
+            // records: the results must not depend on that.
+            if (seed % 2 == 0)
+            {
+                reused.ClearResults();
+            }
+            for (size_t t = 0; t < tables.size(); ++t)
+            {
+                inputs[t]->DestroyRecords();
+                for (const char* record : tables[t]->GetRecords())
+                {
+                    inputs[t]->Insert(inputs[t]->CreateRecord(record));
+                }
+            }
+            CPlanEvaluator fresh(*plan, Pointers(tables));
+            EXPECT_EQ(Printed(fresh.Evaluate()), Printed(reused.Evaluate()))
+                << query << " seed " << seed;
+        }
+    }
+}
+
 TEST(PlanTest, SelectionOverProductBecomesJoin)
 {
     auto tables = RandomTables(3);
