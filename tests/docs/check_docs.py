@@ -13,8 +13,8 @@ What must be checked
     looks like a report's message (a form of the "Message" column of a table of reports, such
     as Attribute '...' doesn't exist.) or a command line's complaint ("raeval: ...",
     "Usage: ..."). A query is covered when a check runs it or shows it in a checked text, whole
-    or as a part in parentheses; a message when a check's run printed it; either, when a
-    not-run marker lists it.
+    or as a part in parentheses, or when it is a line of an input file's query block; a message
+    when a check's run printed it; either, when a not-run marker lists it.
 
 Found without a marker (Markdown)
     - A paragraph holding "`QUERY` gives" or "`QUERY` reports", right before a code block: the
@@ -52,6 +52,7 @@ Markers
     result [on=NAME] -- QUERY  the text is the result table of QUERY (the output's last table)
     report [on=NAME] -- QUERY  the text is the report that QUERY ends with: its five lines, or
                                its message alone
+    result FILE, report FILE   the same for an input file, or a repository file, run as it is
     stdout [OPTIONS] -- COMMAND       the text is what COMMAND writes to standard output
     stderr [OPTIONS] -- COMMAND       ... to standard error
     output FILE [OPTIONS] -- COMMAND  ... to the file FILE
@@ -565,11 +566,11 @@ class Document:
                 continue
             if os.path.isdir(os.path.join(checker.root, entry)):
                 os.symlink(os.path.join(checker.root, entry), os.path.join(self.folder, entry))
+        self.events = []
         try:
             self.events = read_markdown(lines) if self.markdown else read_roff(lines)
         except DocError as error:
             self.fail(error.line, error.message)
-            self.events = []
 
     def fail(self, line, message):
         self.failures.append("%s:%d: %s" % (self.name, line, message))
@@ -678,6 +679,12 @@ class Document:
     # -- the walk over the events ------------------------------------------------------------
 
     def check(self):
+        try:
+            self.walk()
+        finally:
+            shutil.rmtree(self.folder, ignore_errors=True)
+
+    def walk(self):
         pending = None          # a marker waiting for its code block
         not_run_spans = None    # a not-run marker waiting for its paragraph
         previous = None
@@ -727,7 +734,6 @@ class Document:
             if name not in self.used_inputs:
                 self.fail(line, "input %s is run by no command" % name)
         self.coverage()
-        shutil.rmtree(self.folder, ignore_errors=True)
 
     def marker(self, marker):
         kind = marker.kind
