@@ -77,10 +77,10 @@ def rounds_of(results):
     return " or ".join(str(count) for count in counts) if counts else "several"
 
 
-def growth(results, workload, rows):
-    """raeval's time at rows against its time at a tenth of them, when both were measured."""
-    smaller = time_of(results, workload, rows // 10, "raeval")
-    larger = time_of(results, workload, rows, "raeval")
+def growth(results, workload, rows, tool="raeval"):
+    """A tool's time at rows against its time at a tenth of them, when both were measured."""
+    smaller = time_of(results, workload, rows // 10, tool)
+    larger = time_of(results, workload, rows, tool)
     if smaller is None or larger is None or rows % 10:
         return None
     return larger / smaller
@@ -121,7 +121,9 @@ def introduction(results, what, plot_name):
         "",
         "Ratios: *raeval / sqlite3* and *DuckDB / raeval* above 1 mean raeval is the faster; "
         "*raeval / floor* is how many times the bare moving of the bytes raeval takes; "
-        "*growth* is raeval's time against its time at a tenth of the rows; *MB / input MB* is "
+        "*growth* is raeval's time against its time at a tenth of the rows, and *floor growth* "
+        "the floor's, which shows how much of it the moving of the bytes alone explains; "
+        "*MB / input MB* is "
         "raeval's peak memory against the size of its input file.",
         "",
         f"![Time against rows, log-log, one panel per workload]({plot_name})",
@@ -184,15 +186,16 @@ def workload_table(results, workload):
     unit = UNITS.get(workload, "rows")
     lines = [f"### {workload}: `{QUERIES[workload]}`", "",
              f"| {unit} | input MB | output MB | raeval s | sqlite3 s | DuckDB s | floor s | "
-             "raeval / sqlite3 | DuckDB / raeval | raeval / floor | growth | raeval MB | "
-             "MB / input MB | sqlite3 MB | DuckDB MB |",
-             "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
+             "raeval / sqlite3 | DuckDB / raeval | raeval / floor | growth | floor growth | "
+             "raeval MB | MB / input MB | sqlite3 MB | DuckDB MB |",
+             "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for rows in sizes_of(results, workload):
         row = {tool: results.get((workload, rows, tool)) for tool in TOOLS}
         if any(value is None for value in row.values()):
             continue
         time = {tool: float(value["median_s"]) for tool, value in row.items()}
         grown = growth(results, workload, rows)
+        floor_grown = growth(results, workload, rows, "floor")
         ours = row["raeval"]
         cells = [f"{rows:,}", f"{int(ours['input_bytes']) / 1e6:.2f}",
                  f"{int(ours['output_bytes']) / 1e6:.2f}"]
@@ -200,6 +203,7 @@ def workload_table(results, workload):
         cells += [ratio(time["raeval"], time["sqlite3"]), ratio(time["duckdb"], time["raeval"]),
                   ratio(time["raeval"], time["floor"]),
                   "" if grown is None else f"{grown:.1f}x",
+                  "" if floor_grown is None else f"{floor_grown:.1f}x",
                   megabytes(ours["max_rss_kb"]),
                   ratio(int(ours["max_rss_kb"]) * 1024, int(ours["input_bytes"]))
                   if workload in MEMORY_WORKLOADS + ["selfjoin"] else "",

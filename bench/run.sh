@@ -10,7 +10,7 @@
 # Workloads: select project union minus product selfjoin (default: all). Sizes are row counts
 # (default 10000 100000 1000000; the self-join uses a tenth of each). --large adds 10 million
 # rows for select, project, union and minus: inputs of 300 to 520 MB, several GB of disk while
-# it runs, and about half an hour more. Each case runs every tool once to check that their
+# it runs, and half an hour to an hour more. Each case runs every tool once to check that their
 # results agree (which warms the caches too), then times them in interleaved rounds: 10 up to
 # 100k rows, 5 up to 1M, 3 beyond, or N each with --rounds. Without --binary, raeval is built
 # optimised in build-bench. --tsv writes the measurements to FILE only, without touching
@@ -154,7 +154,7 @@ done
 if [ -z "$tsv_only" ]; then
     what="a raeval given with --binary"
     if [ "$binary" = "$root/build-bench/raeval" ]; then
-        what="commit $(git rev-parse --short HEAD)"
+        what="the sources of commit $(git log -1 --format=%h -- src CMakeLists.txt)"
         git diff --quiet HEAD -- src CMakeLists.txt || what+=" with changes to the sources"
     fi
     what+=", $(date +%Y-%m-%d), $(nproc) cores, load average $load_at_start at the start"
