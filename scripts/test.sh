@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
+scripts/install-sql-deps.sh
 jobs=$(nproc)
 
 echo "== format"

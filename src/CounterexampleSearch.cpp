@@ -26,6 +26,7 @@ std::vector<std::unique_ptr<CTable>> EmptyTables(const CPlan& plan)
 std::vector<const CTable*> Pointers(const std::vector<std::unique_ptr<CTable>>& tables)
 {
     std::vector<const CTable*> pointers;
+    pointers.reserve(tables.size());
     for (const std::unique_ptr<CTable>& table : tables)
     {
         pointers.push_back(table.get());
@@ -193,7 +194,9 @@ void CCounterexampleSearch::Load(const SInstance& instance)
             char* record = table.CreateRecord();
             for (size_t c = 0; c < schema.size(); ++c, ++value)
             {
+                // The field's bytes as the record holds them, its terminator and padding included.
                 const std::string& field = domains[c].fields[*value];
+                // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
                 std::memcpy(record + schema[c]->GetOffset(), field.data(), field.size());
             }
             table.Insert(record);

@@ -19,8 +19,7 @@ enum : unsigned char
     CLASS_NUMERIC = 2,
     CLASS_NAME = 4,  // what continues a name: alphameric or a full stop
     CLASS_WHITESPACE = 8,
-    CLASS_NOT_QUOTE = 16,
-    CLASS_TEXT_ON_LINE = 32  // what a text that must close on its line goes on with
+    CLASS_TEXT_ON_LINE = 16  // what a quoted text holds but a line end
 };
 
 // Letters of ASCII only; bytes above 0x7F are negative as signed chars and belong to no class
@@ -37,7 +36,6 @@ constexpr unsigned char ClassOf(int value)
     bits |= numeric ? CLASS_NUMERIC : 0;
     bits |= alphabetic || numeric || c == '.' ? CLASS_NAME : 0;
     bits |= c <= 0x20 && c != '\n' ? CLASS_WHITESPACE : 0;
-    bits |= c != '\'' ? CLASS_NOT_QUOTE : 0;
     bits |= c != '\'' && c != '\n' ? CLASS_TEXT_ON_LINE : 0;
     return bits;
 }
@@ -78,18 +76,20 @@ CLexer::CLexer(std::istream* input)
       m_bPastEnd(false),
       m_bAtEnd(false),
       m_pUnclosedTextReport(nullptr),
-      m_TextClass(CLASS_NOT_QUOTE),
       m_BlockOffset(0),
       m_BlockSize(0),
       m_pNext(nullptr),
-      m_pEnd(nullptr)
+      m_pEnd(nullptr),
+      m_Line(1),
+      m_LineStart(0),
+      m_LexemeLine(1),
+      m_LexemeLineStart(0)
 {
 }
 
 void CLexer::SetUnclosedTextReport(UnclosedTextReport report)
 {
     m_pUnclosedTextReport = report;
-    m_TextClass = report != nullptr ? CLASS_TEXT_ON_LINE : CLASS_NOT_QUOTE;
 }
 
 // What is left of the old stream's block is dropped.
@@ -100,6 +100,8 @@ void CLexer::SetInput(std::istream* input)
     m_bAtEnd = false;
     m_BlockOffset = 0;
     m_BlockSize = 0;
+    m_Line = 1;
+    m_LineStart = 0;
     Read();
 }
 
@@ -224,7 +226,7 @@ void CLexer::NextLexeme()
     }
     m_Lexeme.text.clear();
     m_Lexeme.kind = LEXEME_NONE;
-    m_Lexeme.offset = m_BlockOffset + static_cast<size_t>(m_pNext - 1 - m_pBlock.get());
+    m_Lexeme.offset = GetLookAheadOffset();
     if (IsAlphabetic(m_LookAhead))
     {
         ReadName();
@@ -239,6 +241,10 @@ void CLexer::NextLexeme()
     }
     else
     {
+        if (m_LookAhead == '\n')
+        {
+            PassLineEnd(m_Lexeme.offset);
+        }
         ReadPunctuation();
     }
 }
@@ -256,12 +262,17 @@ void CLexer::ReadNumber()
 }
 
 // No escapes: a string ends at the next quote. Where texts must close on their line, it stops
-// short of a line end; elsewhere it runs to the end of the input when no quote closes it.
+// short of a line end; elsewhere it runs over line ends, counting them, to the end of the input
+// when no quote closes it.
 void CLexer::ReadString()
 {
     m_Lexeme.kind = LEXEME_STRING;
     Reject();
-    AcceptRun(m_TextClass);
+    AcceptRun(CLASS_TEXT_ON_LINE);
+    if (m_LookAhead == '\n' && !AtEnd() && m_pUnclosedTextReport == nullptr)
+    {
+        ReadStringLines();
+    }
     if (m_LookAhead != '\'' || AtEnd())
     {
         EndUnclosedText();
@@ -285,6 +296,17 @@ void CLexer::EndUnclosedText() const
         text.pop_back();
     }
     m_pUnclosedTextReport(text);
+}
+
+// The rest of a string from a line end that it holds.
+void CLexer::ReadStringLines()
+{
+    while (m_LookAhead == '\n' && !AtEnd())
+    {
+        PassLineEnd(GetLookAheadOffset());
+        Accept(true);
+        AcceptRun(CLASS_TEXT_ON_LINE);
+    }
 }
 
 void CLexer::ReadPunctuation()
@@ -314,12 +336,51 @@ void CLexer::Expect(int kind)
 
 void CLexer::ReadLine(std::string& line)
 {
+    if (m_LookAhead == '\n' && m_pNext != nullptr && !AtEnd())
+    {
+        PassLineEnd(GetLookAheadOffset());
+    }
     Read();
     while (!AtEnd() && m_LookAhead != '\n')
     {
         line += m_LookAhead;
         Read();
     }
+}
+
+// The input's length is known once it has ended, and a string that it cut short has no closing
+// quote to count.
+SSourcePosition CLexer::GetEndPosition() const
+{
+    if (m_Lexeme.kind == LEXEME_PUNCTUATION && m_Lexeme.text == "\n")
+    {
+        return GetPosition();
+    }
+    const size_t end = std::min(m_Lexeme.offset + RawLength(m_Lexeme), m_BlockOffset + m_BlockSize);
+    return {m_Line, static_cast<int>(end - m_LineStart) + 1};
+}
+
+// The look-ahead has been read but not lexed: it is the first character of the rest. The line
+// ends are counted apart, so the current lexeme keeps its place.
+int CLexer::SkipToEnd()
+{
+    if (m_pNext == nullptr && !AtEnd())
+    {
+        Read();
+    }
+    int line = m_Line;
+    bool lineOpen = m_LineStart < m_BlockOffset + m_BlockSize;
+    while (!AtEnd())
+    {
+        for (const char* c = m_pNext - 1; c != m_pEnd; ++c)
+        {
+            lineOpen = *c != '\n';
+            line += lineOpen ? 0 : 1;
+        }
+        m_pNext = m_pEnd;
+        Read();
+    }
+    return lineOpen ? line : line - 1;
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

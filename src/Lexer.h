@@ -5,6 +5,7 @@
 
 #include "stdafx.h"
 #include "Exception.h"
+#include "SourceMap.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -45,6 +46,13 @@ inline bool operator!=(const SLexeme& lexeme, const char* text)
 inline bool operator!=(const SLexeme& lexeme, int kind)
 {
     return !(lexeme == kind);
+}
+
+// How many bytes the lexeme took in the input: its text, and a string's two quotes. A string
+// that the input ended before its closing quote took one byte less.
+inline size_t RawLength(const SLexeme& lexeme)
+{
+    return lexeme.text.size() + (lexeme.kind == LEXEME_STRING ? 2 : 0);
 }
 
 // Reads a stream that it does not own. Once the stream has no character left, AtEnd() is true
@@ -88,6 +96,7 @@ public:
     }
     SLexeme& operator*() { return m_Lexeme; }
     SLexeme* operator->() { return &m_Lexeme; }
+    const SLexeme& GetLexeme() const { return m_Lexeme; }
     bool AtEnd() const { return m_bAtEnd; }
     // True when the last advance found no lexeme left: the current lexeme was read before and
     // is stale. A stale lexeme never satisfies Expect, so a query that ends too early is
@@ -107,6 +116,27 @@ public:
     // Drops the look-ahead and reads raw characters up to the next newline (not kept).
     void ReadLine(std::string& line);
 
+    // Places. The lexer counts the line ends it reads, those inside strings included, so that
+    // the current lexeme's line is known without reading the input again; a column is the
+    // distance in bytes from the line's start. Lines count from the stream's first line, which
+    // is line 1 unless set otherwise (before the first advance).
+    void SetFirstLine(int line) { m_Line = line; }
+    // The line and column of the current lexeme's first character (a string's opening quote).
+    SSourcePosition GetPosition() const
+    {
+        if (m_Lexeme.offset >= m_LineStart)
+        {
+            return {m_Line, static_cast<int>(m_Lexeme.offset - m_LineStart) + 1};
+        }
+        return {m_LexemeLine, static_cast<int>(m_Lexeme.offset - m_LexemeLineStart) + 1};
+    }
+    // After an advance that found nothing (PastEnd()): the place just after the last lexeme,
+    // or a last line end's own place, which shows as the end of its line.
+    SSourcePosition GetEndPosition() const;
+    // Reads the rest of the input without lexing it and returns the number of its last line;
+    // a line end that ends the input starts no line. The current lexeme stays.
+    int SkipToEnd();
+
     void NextLexeme();
 
 private:
@@ -115,6 +145,7 @@ private:
     void ReadNumber();
     void ReadString();
     void EndUnclosedText() const;
+    void ReadStringLines();
     void ReadPunctuation();
     void Accept(bool read);
     void Reject();
@@ -131,6 +162,23 @@ private:
         }
     }
     void ReadBlock();
+    // Where the look-ahead stands in the stream; the look-ahead must come from a read.
+    size_t GetLookAheadOffset() const
+    {
+        return m_BlockOffset + static_cast<size_t>(m_pNext - 1 - m_pBlock.get());
+    }
+    // A line end at offset was read. The first one within or after the current lexeme leaves
+    // the lexeme's line behind, so it is kept: lexemes that hold no line end cost nothing.
+    void PassLineEnd(size_t offset)
+    {
+        if (m_Lexeme.offset >= m_LineStart)
+        {
+            m_LexemeLine = m_Line;
+            m_LexemeLineStart = m_LineStart;
+        }
+        ++m_Line;
+        m_LineStart = offset + 1;
+    }
     // Accepts the look-ahead and the characters after it while they are of the class.
     void AcceptRun(unsigned char classMask);
     bool IsWhitespace(char c) const;
@@ -141,8 +189,6 @@ private:
     bool m_bPastEnd;
     bool m_bAtEnd;
     UnclosedTextReport m_pUnclosedTextReport;
-    // The character class that continues a quoted text: up to the line end with a report.
-    unsigned char m_TextClass;
     // The block read last; m_pNext is the character after the look-ahead. m_BlockOffset is
     // where the block starts in the stream.
     std::unique_ptr<char[]> m_pBlock;
@@ -150,6 +196,12 @@ private:
     size_t m_BlockSize;
     const char* m_pNext;
     const char* m_pEnd;
+    // The line that the next character to read belongs to, and the offset where it starts;
+    // the same for the current lexeme's first character once a line end followed it.
+    int m_Line;
+    size_t m_LineStart;
+    int m_LexemeLine;
+    size_t m_LexemeLineStart;
 };
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

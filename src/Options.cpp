@@ -141,21 +141,6 @@ bool ParsePositiveInteger(const char* text, int& number)
     return read.ec == std::errc() && read.ptr == end && number > 0;
 }
 
-bool FindDialect(const std::string& name, ESqlDialect& dialect)
-{
-    const std::pair<const char*, ESqlDialect> kDialects[] = {
-        {"sqlite", DIALECT_SQLITE}, {"postgresql", DIALECT_POSTGRESQL}, {"duckdb", DIALECT_DUCKDB}};
-    for (const auto& entry : kDialects)
-    {
-        if (name == entry.first)
-        {
-            dialect = entry.second;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool SetMode(ERunMode mode, int code, SOptions& options, std::string& problem)
 {
     const int kModeCodes[] = {0, OPT_CHECK, OPT_COMPARE, OPT_SQL};
@@ -183,7 +168,7 @@ bool ApplyValue(int code, const char* value, SOptions& options, std::string& pro
             good = ParsePositiveInteger(value, options.threads);
             break;
         case OPT_DIALECT:
-            good = FindDialect(value, options.dialect);
+            good = FindSqlDialect(value, options.dialect);
             break;
         case OPT_COUNTEREXAMPLE:
             options.counterexample = value;

@@ -6,6 +6,7 @@
 #include "stdafx.h"
 #include <optional>
 #include "ResultFormat.h"
+#include "SqlDialect.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -19,13 +20,6 @@ enum ERunMode
     MODE_SQL       // --sql INPUT [OUTPUT]
 };
 
-enum ESqlDialect
-{
-    DIALECT_SQLITE,
-    DIALECT_POSTGRESQL,
-    DIALECT_DUCKDB
-};
-
 // Every option of the command line, with its default when not given.
 struct SOptions
 {
@@ -37,7 +31,7 @@ struct SOptions
     bool bag = false;
     double budget = 2.0;         // seconds, above 0
     std::string counterexample;  // empty: none asked for
-    ESqlDialect dialect = DIALECT_SQLITE;
+    ESqlDialect dialect = SQL_DIALECT_SQLITE;
     bool sqlQueryOnly = false;
     std::optional<EResultFormat> result;  // none: the whole record, not the result alone
     int threads = 0;                      // 0: as many as there are cores

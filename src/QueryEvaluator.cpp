@@ -183,18 +183,35 @@ void CQueryEvaluator::Execute(const SRunSettings& settings, std::ostream& trace)
     }
 }
 
+// The text after a report is composed while the evaluator, and with it the file, still lives;
+// the report is written once the evaluator is gone and the output file closed, as without it.
 int CQueryEvaluator::Run(const char* inputName, const char* outputName, std::ostream& err,
-                         const SRunSettings& settings)
+                         const SRunSettings& settings, const FAfterReport& afterReport)
 {
+    std::string after;
+    bool composed = false;
     try
     {
         CQueryEvaluator evaluator(inputName, outputName);
-        evaluator.Execute(settings, err);
+        try
+        {
+            evaluator.Execute(settings, err);
+        }
+        catch (const Common::Exception& error)
+        {
+            after = afterReport ? afterReport(error, &evaluator.m_File) : std::string();
+            composed = true;
+            throw;
+        }
         return 0;
     }
     catch (const Common::Exception& error)
     {
-        err << error.GetDescription() << "\n" << std::flush;
+        if (!composed && afterReport)
+        {
+            after = afterReport(error, nullptr);
+        }
+        err << error.GetDescription() << "\n" << after << std::flush;
     }
     catch (const std::bad_alloc&)
     {

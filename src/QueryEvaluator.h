@@ -6,6 +6,8 @@
 
 #include "stdafx.h"
 #include "Exception.h"
+
+#include <functional>
 #include "QueryFile.h"
 #include "ResultFormat.h"
 #include "Table.h"
@@ -80,9 +82,15 @@ public:
     // for, goes to trace.
     void Execute(const SRunSettings& settings, std::ostream& trace);
 
+    // Given a report's error and the input file that it ended reading (null when the error
+    // came before the file was read), the text to write after the report.
+    using FAfterReport = std::function<std::string(const Common::Exception&, const CQueryFile*)>;
+
     // What main does with two file names: run, report any error on err, return the exit code.
+    // afterReport, when given, adds its text after a report of an error of the program's kind.
     static int Run(const char* inputName, const char* outputName, std::ostream& err,
-                   const SRunSettings& settings = SRunSettings());
+                   const SRunSettings& settings = SRunSettings(),
+                   const FAfterReport& afterReport = nullptr);
 
 private:
     void Open(const std::string& inputName, const std::string& outputName, int notFoundLine);

@@ -49,6 +49,22 @@ std::unique_ptr<CPlanNode> CQueryParser::NewNode(CPlanNode::EKind kind)
     return std::make_unique<CPlanNode>(kind, m_SourceMap.Locate(m_Lexer->offset));
 }
 
+SWritten CQueryParser::Written() const
+{
+    return SWritten{m_Lexer->text, m_SourceMap.Locate(m_Lexer->offset),
+                    static_cast<int>(RawLength(*m_Lexer))};
+}
+
+std::vector<std::string> CQueryParser::GetTableNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : m_Tables)
+    {
+        names.push_back(entry.first);
+    }
+    return names;
+}
+
 // table | rename(...) | select(...) | product(...) | project(...) | union(...) | minus(...)
 CPlanNode* CQueryParser::ParseQuery()
 {
@@ -93,6 +109,7 @@ CPlanNode* CQueryParser::ParseTable()
 CPlanNode* CQueryParser::ParseBinary(CPlanNode::EKind kind)
 {
     std::unique_ptr<CPlanNode> node = NewNode(kind);
+    const SWritten keyword = Written();
     ++m_Lexer;
     m_Lexer.Expect("(");
     CPlanNode* left = ParseQuery();
@@ -101,9 +118,14 @@ CPlanNode* CQueryParser::ParseBinary(CPlanNode::EKind kind)
     m_Lexer.Expect(")");
     const CTable& first = left->GetSchema();
     const CTable& second = right->GetSchema();
+    // Operands that do not go together are the form's fault, not the current lexeme's.
+    m_Fault.form = keyword;
+    m_Fault.operands[0] = &first;
+    m_Fault.operands[1] = &second;
     node->SetSchema(std::unique_ptr<CTable>(kind == CPlanNode::UNION   ? first + second
                                             : kind == CPlanNode::MINUS ? first - second
                                                                        : first * second));
+    m_Fault = SFault();
     node->SetChildren({left, right});
     return m_Plan.AddNode(std::move(node));
 }
@@ -151,6 +173,7 @@ CPlanNode* CQueryParser::ParseRename()
     {
         if (position >= renamed->GetAttributeCount())
         {
+            m_Fault.columnsOf = &source->GetSchema();
             throw CQueryEvaluator::Exception_TooManyNames(kFile, "", ReportLine::kTooManyNames,
                                                           source->GetName().c_str());
         }
@@ -177,6 +200,7 @@ CAttribute* CQueryParser::ParseAttribute(const CTable& source)
     CAttribute* attribute = source.GetAttribute(m_Lexer->text);
     if (attribute == nullptr)
     {
+        m_Fault.columnsOf = &source;
         throw CQueryEvaluator::Exception_IllegalAttribute(kFile, "", ReportLine::kIllegalAttribute,
                                                           m_Lexer->text.c_str());
     }
@@ -252,21 +276,27 @@ std::unique_ptr<CExpression> CQueryParser::ParseComparison(const CTable& source)
     }
     auto node = std::make_unique<CRelationalExpression>();
     node->SetType(keyword->second);
+    SComparisonSource written;
+    written.keyword = Written();
+    written.source = &source;
     ++m_Lexer;
     m_Lexer.Expect("(");
-    node->SetOperand(0, ParseOperand(source));
+    node->SetOperand(0, ParseOperand(source, written.operands[0]));
     ++m_Lexer;
     m_Lexer.Expect(",");
-    node->SetOperand(1, ParseOperand(source));
+    node->SetOperand(1, ParseOperand(source, written.operands[1]));
     ++m_Lexer;
     m_Lexer.Expect(")");
+    written.comparison = node.get();
+    m_Plan.AddComparisonSource(std::move(written));
     return node;
 }
 
-// A number, a quoted text or a column of the source; does not advance. Constants belong to the
-// plan.
-COperand* CQueryParser::ParseOperand(const CTable& source)
+// A number, a quoted text or a column of the source, as written; does not advance. Constants
+// belong to the plan.
+COperand* CQueryParser::ParseOperand(const CTable& source, SWritten& written)
 {
+    written = Written();
     std::unique_ptr<COperand> constant;
     if (*m_Lexer == LEXEME_NUMBER && !m_Lexer.PastEnd())
     {
@@ -284,7 +314,10 @@ COperand* CQueryParser::ParseOperand(const CTable& source)
     }
     else
     {
-        return ParseAttribute(source);
+        m_Fault.operand = true;
+        CAttribute* attribute = ParseAttribute(source);
+        m_Fault.operand = false;
+        return attribute;
     }
     return m_Plan.AddConstant(std::move(constant));
 }

@@ -28,6 +28,25 @@ public:
     // after the query: what follows it is not looked at.
     void Parse();
 
+    // What the parser knew where it raised its report, beyond the lexer's current lexeme.
+    struct SFault
+    {
+        // A column name was looked up in this schema and not found, or a rename gave it too
+        // many names.
+        const CTable* columnsOf = nullptr;
+        // The name stood for an operand of a comparison, where a text could have been meant.
+        bool operand = false;
+        // The operation of a form failed on its operands' schemas (incompatible, too large):
+        // the place of its keyword, which the report concerns rather than the current lexeme.
+        SWritten form;
+        const CTable* operands[2] = {nullptr, nullptr};
+    };
+    // After Parse threw: the fault's context. The schemas belong to the plan.
+    const SFault& GetFault() const { return m_Fault; }
+    // The table names that the query could name at the fault: the input tables and the
+    // renames read so far.
+    std::vector<std::string> GetTableNames() const;
+
     // How deep queries and conditions may nest, together; deeper input is refused before it
     // can exhaust the stack.
     static const int kMaxDepth = 1000;
@@ -46,8 +65,9 @@ private:
                                               const CTable& source);
     std::unique_ptr<CExpression> ParseNot(const CTable& source);
     std::unique_ptr<CExpression> ParseComparison(const CTable& source);
-    COperand* ParseOperand(const CTable& source);
+    COperand* ParseOperand(const CTable& source, SWritten& written);
     std::unique_ptr<CPlanNode> NewNode(CPlanNode::EKind kind);
+    SWritten Written() const;
 
     // Counts one level of nesting for as long as it lives.
     class CNesting
@@ -75,6 +95,7 @@ private:
     std::map<std::string, SNamedTable> m_Tables;
     std::map<std::string, CRelationalExpression::EType> m_Keywords;
     int m_Depth;
+    SFault m_Fault;
 };
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

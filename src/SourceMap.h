@@ -25,6 +25,9 @@ public:
     // The place of the joined text's byte at offset: past the last line's end, the place just
     // after it. Unknown when no line was added.
     SSourcePosition Locate(size_t offset) const;
+    // The lines added, and where line i (from 1) starts in the joined text.
+    int GetLineCount() const { return static_cast<int>(m_LineStarts.size()); }
+    size_t GetLineStart(int line) const { return m_LineStarts[static_cast<size_t>(line - 1)]; }
 
 private:
     std::vector<size_t> m_LineStarts;

@@ -27,6 +27,10 @@ void CTableLoader::Load(std::vector<CTable*>& tables)
         // The slot comes first, so that nothing can fail once the list owns the table.
         tables.push_back(nullptr);
         CTable* table = tables.back() = new CTable(m_Lexer->text);
+        if (m_pNotes != nullptr)
+        {
+            m_pNotes->tables.push_back(m_Lexer.GetPosition());
+        }
         ++m_Lexer;
         ReadHeader(table);
         ReadRecords(table);
@@ -34,6 +38,10 @@ void CTableLoader::Load(std::vector<CTable*>& tables)
         {
             ++m_Lexer;
         }
+    }
+    if (m_pNotes != nullptr && !m_Lexer.PastEnd())
+    {
+        NoteStop();
     }
 }
 
@@ -125,15 +133,22 @@ void CTableLoader::ReadRecords(CTable* table)
     {
         char* record = table->CreateRecord();
         table->Insert(record);
-        for (int i = 0; i < table->GetAttributeCount(); ++i)
+        const int count = table->GetAttributeCount();
+        int given = count + 1;  // the fields the line gave; past the last column, more follow
+        for (int i = 0; i < count; ++i)
         {
             if (!AtPunctuation(","))
             {
                 ReadField(table->GetAttribute(i), record);
+                if (m_bLenient)
+                {
+                    NoteNumber(table->GetAttribute(i), i);
+                }
                 ++m_Lexer;
             }
             if (m_Lexer.PastEnd() || AtPunctuation("\n"))
             {
+                given = i + 1;
                 break;
             }
             if (!AtPunctuation(","))
@@ -144,8 +159,13 @@ void CTableLoader::ReadRecords(CTable* table)
             ++m_Lexer;
             if (m_Lexer.PastEnd() || AtPunctuation("\n"))
             {
+                given = std::min(i + 2, count);
                 break;
             }
+        }
+        if (m_bLenient)
+        {
+            NoteRecordEnd(table, given);
         }
         SkipToNextLine();
     }
@@ -198,6 +218,73 @@ void CTableLoader::ReadField(CAttribute* attribute, char* record)
     }
     throw CQueryEvaluator::Exception_ValueTooLong(kFile, "", ReportLine::kValueTooLong,
                                                   text.c_str(), attribute->GetNameRef().c_str());
+}
+
+// Notes
+
+// The lexeme where loading stopped cannot begin a table; with lenient notes, the lines after it
+// are counted, which reads the rest of the input.
+void CTableLoader::NoteStop()
+{
+    m_pNotes->stop = m_Lexer.GetPosition();
+    m_pNotes->stopLexeme = *m_Lexer;
+    if (m_bLenient)
+    {
+        m_pNotes->lastLine = m_Lexer.SkipToEnd();
+    }
+}
+
+void CTableLoader::AddNote(SLoadNote::EKind kind, int column)
+{
+    SLoadNote note;
+    note.kind = kind;
+    note.position = m_Lexer.GetPosition();
+    note.lexeme = *m_Lexer;
+    note.table = m_pNotes->tables.size() - 1;
+    note.column = column;
+    note.field = m_Field;
+    m_pNotes->notes.push_back(std::move(note));
+}
+
+// An int field that is not exactly an optional sign and digits was read as far as it makes a
+// number, or as 0.
+void CTableLoader::NoteNumber(const CAttribute* attribute, int column)
+{
+    const std::string& text = m_Lexer->text;
+    m_Field = text;
+    if (attribute->GetType() != TYPE_INT)
+    {
+        return;
+    }
+    const size_t digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    const bool exact =
+        digits < text.size() && text.find_first_not_of("0123456789", digits) == std::string::npos;
+    if (!exact)
+    {
+        AddNote(SLoadNote::LENIENT_NUMBER, column);
+    }
+}
+
+// The lexeme after a record's fields: the line end, or what the loader skips up to it.
+void CTableLoader::NoteRecordEnd(const CTable* table, int given)
+{
+    const int count = table->GetAttributeCount();
+    if (m_Lexer.PastEnd() || AtPunctuation("\n"))
+    {
+        if (given < count)
+        {
+            SLoadNote note;
+            note.kind = SLoadNote::FEWER_FIELDS;
+            note.position = m_Lexer.PastEnd() ? m_Lexer.GetEndPosition() : m_Lexer.GetPosition();
+            note.table = m_pNotes->tables.size() - 1;
+            note.column = given;
+            m_pNotes->notes.push_back(std::move(note));
+        }
+        return;
+    }
+    // Anything but a comma after a field is reported before this; what stands here is the first
+    // surplus field.
+    AddNote(SLoadNote::MORE_FIELDS, given - 1);
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

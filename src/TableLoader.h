@@ -4,6 +4,7 @@
 
 #include "stdafx.h"
 #include "Lexer.h"
+#include "LoadNotes.h"
 #include "Table.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
@@ -21,8 +22,12 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 class CTableLoader
 {
 public:
-    // Reads from lexer, which must stand before the table section's first lexeme.
-    explicit CTableLoader(CLexer& lexer) : m_Lexer(lexer) {}
+    // Reads from lexer, which must stand before the table section's first lexeme. With notes,
+    // the loader also fills them (LoadNotes.h); they must outlive the loader.
+    explicit CTableLoader(CLexer& lexer, SLoadNotes* notes = nullptr)
+        : m_Lexer(lexer), m_pNotes(notes), m_bLenient(notes != nullptr && notes->lenient)
+    {
+    }
     CTableLoader(const CTableLoader&) = delete;
     CTableLoader& operator=(const CTableLoader&) = delete;
 
@@ -42,8 +47,16 @@ private:
     void ReportNotSeparator();
     void SkipToNextLine();
     bool AtPunctuation(const char* text);
+    void NoteStop();
+    void NoteNumber(const CAttribute* attribute, int column);
+    void NoteRecordEnd(const CTable* table, int given);
+    void AddNote(SLoadNote::EKind kind, int column);
 
     CLexer& m_Lexer;
+    SLoadNotes* m_pNotes;
+    // Whether lenient reads are noted: a test per field, nothing more, when they are not.
+    bool m_bLenient;
+    std::string m_Field;
 };
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

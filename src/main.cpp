@@ -1,8 +1,11 @@
 #include "stdafx.h"
+#include "Check.h"
 #include "CompareMode.h"
+#include "Explain.h"
 #include "Operand.h"
 #include "Options.h"
 #include "QueryEvaluator.h"
+#include "SqlMode.h"
 
 #include <cstdlib>
 #include <thread>
@@ -12,40 +15,31 @@ namespace
 
 using QueryEvaluator::SOptions;
 
-// An option that belongs to another mode than the one given; null when there is none.
-const char* MisplacedOption(const SOptions& options)
+// An option that belongs to another mode than the one given, and that mode; null when there is
+// none.
+const char* MisplacedOption(const SOptions& options, const char*& mode)
 {
     const bool compare = options.mode == QueryEvaluator::MODE_COMPARE;
-    const std::pair<bool, const char*> kCompareOnly[] = {
-        {options.bag, "--bag"},
-        {options.budget != SOptions().budget, "--budget"},
-        {!options.counterexample.empty(), "--counterexample"},
-    };
-    for (const auto& option : kCompareOnly)
+    const bool sql = options.mode == QueryEvaluator::MODE_SQL;
+    const struct
     {
-        if (option.first && !compare)
-        {
-            return option.second;
-        }
-    }
-    return nullptr;
-}
-
-// The first option given whose behaviour this program does not have; null when there is none.
-const char* UnsupportedOption(const SOptions& options)
-{
-    const std::pair<bool, const char*> kUnsupported[] = {
-        {options.mode == QueryEvaluator::MODE_CHECK, "--check"},
-        {options.mode == QueryEvaluator::MODE_SQL, "--sql"},
-        {options.explain, "--explain"},
-        {options.dialect != SOptions().dialect, "--dialect"},
-        {options.sqlQueryOnly, "--sql-query-only"},
+        bool given;
+        bool allowed;
+        const char* option;
+        const char* mode;
+    } kModeOptions[] = {
+        {options.bag, compare, "--bag", "--compare"},
+        {options.budget != SOptions().budget, compare, "--budget", "--compare"},
+        {!options.counterexample.empty(), compare, "--counterexample", "--compare"},
+        {options.dialect != SOptions().dialect, sql, "--dialect", "--sql"},
+        {options.sqlQueryOnly, sql, "--sql-query-only", "--sql"},
     };
-    for (const auto& option : kUnsupported)
+    for (const auto& entry : kModeOptions)
     {
-        if (option.first)
+        if (entry.given && !entry.allowed)
         {
-            return option.second;
+            mode = entry.mode;
+            return entry.option;
         }
     }
     return nullptr;
@@ -92,9 +86,10 @@ int main(int argc, char* argv[])
         QueryEvaluator::WriteVersion(std::cout);
         return 0;
     }
-    if (const char* option = MisplacedOption(options))
+    const char* mode = nullptr;
+    if (const char* option = MisplacedOption(options, mode))
     {
-        std::cerr << "raeval: " << option << " works only with --compare" << std::endl;
+        std::cerr << "raeval: " << option << " works only with " << mode << std::endl;
         std::cout << "Usage: " << argv[0] << " <input-filename> <output-filename>" << std::endl;
         return 1;
     }
@@ -107,15 +102,25 @@ int main(int argc, char* argv[])
         return QueryEvaluator::RunCompare(options.files[0], options.files[1], settings, std::cout,
                                           std::cerr);
     }
-    if (const char* option = UnsupportedOption(options))
+    if (options.mode == QueryEvaluator::MODE_CHECK)
     {
-        std::cerr << "raeval: " << option << " is not supported yet" << std::endl;
-        return 1;
+        return QueryEvaluator::RunCheck(options.files[0].c_str(), std::cout);
+    }
+    if (options.mode == QueryEvaluator::MODE_SQL)
+    {
+        return QueryEvaluator::WriteSql(
+            options.files[0].c_str(), options.files.size() > 1 ? options.files[1].c_str() : nullptr,
+            options.dialect, options.sqlQueryOnly, std::cout, std::cerr);
     }
     QueryEvaluator::SRunSettings settings;
     settings.trace = options.trace;
     settings.result = options.result;
     settings.threads = options.threads > 0 ? options.threads : DefaultThreads();
+    if (options.explain)
+    {
+        return QueryEvaluator::RunExplained(options.files[0].c_str(), options.files[1].c_str(),
+                                            std::cerr, settings);
+    }
     return QueryEvaluator::CQueryEvaluator::Run(options.files[0].c_str(), options.files[1].c_str(),
                                                 std::cerr, settings);
 }

@@ -544,3 +544,141 @@ TEST(LexerTest, SetInputOnAnEmptyStreamKeepsTheOldLexeme)
 }
 
 }  // namespace
+
+namespace
+{
+
+using QueryEvaluator::SSourcePosition;
+
+// Every lexeme's place, "line:column", read the way the loader reads.
+std::vector<std::string> PlacesOf(const std::string& text, int firstLine = 1)
+{
+    std::istringstream input(text);
+    CLexer lexer(&input);
+    lexer.SetFirstLine(firstLine);
+    std::vector<std::string> places;
+    for (++lexer; !lexer.PastEnd(); ++lexer)
+    {
+        const SSourcePosition position = lexer.GetPosition();
+        places.push_back(std::to_string(position.line) + ":" + std::to_string(position.column));
+    }
+    return places;
+}
+
+std::string Joined(const std::vector<std::string>& places)
+{
+    std::string joined;
+    for (const std::string& place : places)
+    {
+        joined += place + " ";
+    }
+    return joined;
+}
+
+// A line end is a lexeme at the end of its line; a string that holds line ends is placed at its
+// opening quote and moves every lexeme after it down.
+TEST(LexerTest, EveryLexemeKnowsItsLineAndColumn)
+{
+    struct SCase
+    {
+        const char* input;
+        int firstLine;
+        const char* places;
+    };
+    const SCase cases[] = {
+        {"T(a int)", 1, "1:1 1:2 1:3 1:5 1:8 "},
+        {"1, 'x'\n22,\t'y'\n", 1, "1:1 1:2 1:4 1:7 2:1 2:3 2:5 2:8 "},
+        {"\n\n  a", 1, "1:1 2:1 3:3 "},
+        {"a\r\nb", 1, "1:1 1:3 2:1 "},
+        {"'one\ntwo' x\ny", 1, "1:1 2:6 2:7 3:1 "},
+        {"'a\n\n\nb'c", 1, "1:1 4:3 "},
+        {"x\n'y\nz", 1, "1:1 1:2 2:1 "},
+        {"T(a int)\n1", 7, "7:1 7:2 7:3 7:5 7:8 7:9 8:1 "},
+        {"\xC3\xA9 b", 1, "1:4 "},
+    };
+    for (const SCase& test : cases)
+    {
+        EXPECT_EQ(Joined(PlacesOf(test.input, test.firstLine)), test.places) << test.input;
+    }
+}
+
+// Blocks are read 64 KiB at a time: lexemes on both sides of a block's end keep their places.
+TEST(LexerTest, PlacesHoldAcrossBlocks)
+{
+    std::string text;
+    for (int line = 1; line <= 30000; ++line)
+    {
+        text += std::to_string(line) + ", 'a\nb'\n";
+    }
+    const std::vector<std::string> places = PlacesOf(text);
+    ASSERT_EQ(places.size(), 4u * 30000);
+    for (int line = 1; line <= 30000; line += 997)
+    {
+        const size_t first = 4 * static_cast<size_t>(line - 1);
+        const std::string row = std::to_string(2 * line - 1);
+        const int comma = static_cast<int>(std::to_string(line).size()) + 1;
+        EXPECT_EQ(places[first], row + ":1") << line;
+        EXPECT_EQ(places[first + 1], row + ":" + std::to_string(comma)) << line;
+        EXPECT_EQ(places[first + 2], row + ":" + std::to_string(comma + 2)) << line;
+        EXPECT_EQ(places[first + 3], std::to_string(2 * line) + ":3") << line;
+    }
+}
+
+// Where a report about input that ended too early points: just after the last lexeme, or at a
+// last line end itself.
+TEST(LexerTest, EndPositionIsJustAfterTheLastLexeme)
+{
+    struct SCase
+    {
+        const char* input;
+        int line;
+        int column;
+    };
+    const SCase cases[] = {
+        {"ab", 1, 3},   {"ab  ", 1, 3}, {"x\nab", 2, 3},   {"ab\n", 1, 3},
+        {"'ab'", 1, 5}, {"'ab", 1, 4},  {"'a\nbc'", 2, 4}, {"'a\nbc", 2, 3},
+    };
+    for (const SCase& test : cases)
+    {
+        std::istringstream input(test.input);
+        CLexer lexer(&input);
+        while (!lexer.PastEnd())
+        {
+            ++lexer;
+        }
+        const SSourcePosition end = lexer.GetEndPosition();
+        EXPECT_EQ(end.line, test.line) << test.input;
+        EXPECT_EQ(end.column, test.column) << test.input;
+    }
+}
+
+TEST(LexerTest, SkipToEndCountsTheLinesLeftAndKeepsTheLexeme)
+{
+    struct SCase
+    {
+        const char* input;
+        int advances;
+        int lastLine;
+    };
+    const SCase cases[] = {
+        {"a\nb\nc", 1, 3}, {"a\nb\nc\n", 1, 3},  {"a\n", 2, 1},  {"a", 1, 1},
+        {"a\n\n\n", 1, 3}, {"a 'x\ny'\n", 1, 2}, {"a\nb", 3, 2}, {"", 0, 0},
+    };
+    for (const SCase& test : cases)
+    {
+        std::istringstream input(test.input);
+        CLexer lexer(&input);
+        for (int i = 0; i < test.advances; ++i)
+        {
+            ++lexer;
+        }
+        const SSourcePosition before = lexer.GetPosition();
+        const std::string text = lexer->text;
+        EXPECT_EQ(lexer.SkipToEnd(), test.lastLine) << test.input;
+        EXPECT_EQ(lexer->text, text) << test.input;
+        EXPECT_EQ(lexer.GetPosition().line, before.line) << test.input;
+        EXPECT_EQ(lexer.GetPosition().column, before.column) << test.input;
+    }
+}
+
+}  // namespace

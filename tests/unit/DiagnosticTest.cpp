@@ -1,0 +1,303 @@
+// Located diagnostics: the names suggested for a misspelt one, the form of a diagnostic, the
+// lines read again for it, and the hints chosen by a report's message.
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Diagnostic.h"
+#include "QueryFile.h"
+#include "ReportHints.h"
+#include "SourceLines.h"
+#include "Suggest.h"
+
+namespace
+{
+
+using QueryEvaluator::CQueryFile;
+using QueryEvaluator::CSourceLines;
+using QueryEvaluator::SDiagnostic;
+
+// A file of the test's own, removed when the test ends.
+class CTempFile
+{
+public:
+    explicit CTempFile(const std::string& text)
+        : m_Name(testing::TempDir() + "raeval_diagnostic_" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt")
+    {
+        std::ofstream(m_Name, std::ios::binary) << text;
+    }
+    ~CTempFile() { std::remove(m_Name.c_str()); }
+    const std::string& Name() const { return m_Name; }
+
+private:
+    std::string m_Name;
+};
+
+TEST(DiagnosticTest, EditDistanceCountsInsertionsDeletionsAndReplacements)
+{
+    struct SCase
+    {
+        const char* first;
+        const char* second;
+        int distance;
+    };
+    const SCase cases[] = {
+        {"", "", 0},
+        {"abc", "", 3},
+        {"", "abc", 3},
+        {"select", "selct", 1},
+        {"projet", "project", 1},
+        {"GE", "GTE", 1},
+        {"kitten", "sitting", 3},
+        {"Select", "select", 1},
+        {"ab", "ba", 2},
+    };
+    for (const SCase& test : cases)
+    {
+        EXPECT_EQ(QueryEvaluator::EditDistance(test.first, test.second), test.distance)
+            << test.first << " " << test.second;
+    }
+}
+
+TEST(DiagnosticTest, ClosestNamePrefersCaseThenFewestEdits)
+{
+    const std::vector<std::string> forms = {"select", "project", "rename",
+                                            "union",  "minus",   "product"};
+    struct SCase
+    {
+        const char* word;
+        std::vector<std::string> candidates;
+        const char* closest;
+    };
+    const SCase cases[] = {
+        {"selct", forms, "select"},
+        {"Select", forms, "select"},
+        {"projet", forms, "project"},
+        {"PRODUCT", forms, "product"},
+        {"minsu", forms, "minus"},
+        {"select", forms, ""},
+        {"join", forms, ""},
+        {"x", {"a", "b"}, ""},
+        {"ab", {"a", "b"}, "a"},
+        {"nme", {"name", "nme2"}, "name"},
+        {"emp", {"Dept", "Emp"}, "Emp"},
+        {"", {"a"}, ""},
+    };
+    for (const SCase& test : cases)
+    {
+        EXPECT_EQ(QueryEvaluator::ClosestName(test.word, test.candidates), test.closest)
+            << test.word;
+    }
+}
+
+TEST(DiagnosticTest, MatchMessageFindsTheTextsOfItsForm)
+{
+    struct SCase
+    {
+        const char* message;
+        const char* format;
+        bool matches;
+        std::vector<std::string> texts;
+    };
+    const SCase cases[] = {
+        {"Table 'Emp' doesn't exist.", "Table '%s' doesn't exist.", true, {"Emp"}},
+        {"Table '' doesn't exist.", "Table '%s' doesn't exist.", true, {""}},
+        {"Table 'a' b' doesn't exist.", "Table '%s' doesn't exist.", true, {"a' b"}},
+        {"')' was expected but found ','", "'%s' was expected but found '%s'", true, {")", ","}},
+        {"''' was expected but found '''", "'%s' was expected but found '%s'", true, {"'", "'"}},
+        {"Type 'integer' of attribute 'id' doesn't exist.",
+         "Type '%s' of attribute '%s' doesn't exist.",
+         true,
+         {"integer", "id"}},
+        {"Attribute 'x' doesn't exist.", "Table '%s' doesn't exist.", false, {}},
+        {"Table 'x' doesn't exist", "Table '%s' doesn't exist.", false, {}},
+    };
+    for (const SCase& test : cases)
+    {
+        std::vector<std::string> texts;
+        EXPECT_EQ(QueryEvaluator::MatchMessage(test.message, test.format, texts), test.matches)
+            << test.message;
+        if (test.matches)
+        {
+            EXPECT_EQ(texts, test.texts) << test.message;
+        }
+    }
+}
+
+std::string Written(const SDiagnostic& diagnostic, const std::string& fileName,
+                    const std::string& shownName = "in.txt")
+{
+    CSourceLines lines(fileName);
+    std::ostringstream out;
+    QueryEvaluator::WriteDiagnostic(out, shownName, diagnostic, lines);
+    return out.str();
+}
+
+SDiagnostic Diagnostic(int line, int column, int length,
+                       SDiagnostic::ESeverity severity = SDiagnostic::ERROR)
+{
+    SDiagnostic diagnostic;
+    diagnostic.severity = severity;
+    diagnostic.position = {line, column};
+    diagnostic.length = length;
+    diagnostic.message = "M";
+    return diagnostic;
+}
+
+// The marks stand under the lexeme however the line is indented or what bytes come before.
+TEST(DiagnosticTest, MarksLineUpUnderTheLexeme)
+{
+    CTempFile file("abc def\r\n\tx\tyy\n\xC3\xA9t\xC3\xA9 zz\nlast");
+    struct SCase
+    {
+        int line;
+        int column;
+        int length;
+        const char* marks;
+    };
+    const SCase cases[] = {
+        {1, 5, 3, "    ^~~"},    // the carriage return is not part of the line
+        {1, 1, 0, "^"},          // a point
+        {1, 8, 0, "       ^"},   // just after the line's end
+        {1, 6, 9, "     ^~"},    // cut at the line's end
+        {1, 40, 2, "       ^"},  // past the end: at the end
+        {2, 4, 2, "\t \t^~"},    // tabs stay tabs
+        {3, 7, 2, "    ^~"},     // one blank per character of UTF-8
+        {4, 1, 4, "^~~~"},       // the last line, without a line end
+    };
+    for (const SCase& test : cases)
+    {
+        const std::string written =
+            Written(Diagnostic(test.line, test.column, test.length), file.Name());
+        const std::string marks = written.substr(written.rfind(" | ") + 3);
+        EXPECT_EQ(marks, std::string(test.marks) + "\n") << test.line << ":" << test.column;
+    }
+}
+
+TEST(DiagnosticTest, WritesTheFormThatCompilersUse)
+{
+    CTempFile file(std::string(9, '\n') + "ten, 'x'\n");
+    SDiagnostic warning = Diagnostic(10, 6, 3, SDiagnostic::WARNING);
+    warning.hints = {"first", "second"};
+    EXPECT_EQ(Written(warning, file.Name()),
+              "in.txt:10:6: warning: M\n"
+              "  10 | ten, 'x'\n"
+              "     |      ^~~\n"
+              "hint: first\n"
+              "hint: second\n");
+    SDiagnostic placeless;
+    placeless.message = "Two\nlines";
+    placeless.hints = {"h"};
+    EXPECT_EQ(Written(placeless, file.Name()), "in.txt: error: Two\\nlines\nhint: h\n");
+    // A line that cannot be read again: the place without the excerpt.
+    EXPECT_EQ(Written(Diagnostic(12, 1, 1), file.Name()), "in.txt:12:1: error: M\n");
+    EXPECT_EQ(Written(Diagnostic(1, 1, 1), "/dev/null", "-"), "-:1:1: error: M\n");
+    EXPECT_EQ(Written(Diagnostic(1, 1, 1), file.Name() + ".missing"), "in.txt:1:1: error: M\n");
+}
+
+TEST(DiagnosticTest, SourceLinesReadForwardAndAgainFromTheStart)
+{
+    CTempFile file("one\r\ntwo\n\nfour");
+    CSourceLines lines(file.Name());
+    std::string line;
+    const struct
+    {
+        int number;
+        bool found;
+        const char* text;
+    } reads[] = {{2, true, "two"}, {2, true, "two"}, {4, true, "four"}, {1, true, "one"},
+                 {3, true, ""},    {5, false, ""},   {0, false, ""},    {4, true, "four"}};
+    for (const auto& read : reads)
+    {
+        line = "stale";
+        EXPECT_EQ(lines.GetLine(read.number, line), read.found) << read.number;
+        if (read.found)
+        {
+            EXPECT_EQ(line, read.text) << read.number;
+        }
+    }
+}
+
+TEST(DiagnosticTest, DiagnosticsSortByPlaceWarningsFirst)
+{
+    std::vector<SDiagnostic> diagnostics = {
+        Diagnostic(3, 1, 0), Diagnostic(1, 9, 0, SDiagnostic::WARNING),
+        Diagnostic(3, 1, 0, SDiagnostic::WARNING), Diagnostic(1, 2, 0, SDiagnostic::WARNING)};
+    QueryEvaluator::SortDiagnostics(diagnostics);
+    std::string order;
+    for (const SDiagnostic& diagnostic : diagnostics)
+    {
+        order += std::to_string(diagnostic.position.line) + ":" +
+                 std::to_string(diagnostic.position.column) +
+                 (diagnostic.severity == SDiagnostic::ERROR ? "E " : "W ");
+    }
+    EXPECT_EQ(order, "1:2W 1:9W 3:1W 3:1E ");
+}
+
+// Reports that other kinds of the loader raise get their hints from their message alone, at
+// the place where reading stopped.
+TEST(DiagnosticTest, HintsFollowTheMessageOfAReport)
+{
+    const std::string text = "T\n\nT(a int, b char(2), c int)\n1, Ann Lee, 10\n";
+    CTempFile input(text);
+    CQueryFile file;
+    std::istringstream stream(text);
+    EXPECT_THROW(file.Read(stream), Common::Exception);
+    struct SCase
+    {
+        const char* message;
+        std::vector<std::string> hints;
+    };
+    const SCase cases[] = {
+        {"',' was expected but found 'Lee'",
+         {"a text with blanks is written in single quotes: 'Ann Lee'"}},
+        {"Type 'integer' of attribute 'a' doesn't exist.",
+         {"did you mean 'int'?", "a column's type is int or char(N), in lower case"}},
+        {"Type 'VARCHAR' of attribute 'a' doesn't exist.",
+         {"did you mean 'char(N)'? N is the most bytes that a text of the column holds",
+          "a column's type is int or char(N), in lower case"}},
+        {"Text 'Ann' is not closed on its line.",
+         {"a text ends with a single quote on its own line; a quote cannot stand inside a "
+          "text"}},
+        {"Some report of a kind not known here.", {}},
+    };
+    for (const SCase& test : cases)
+    {
+        CSourceLines lines(input.Name());
+        const SDiagnostic diagnostic = QueryEvaluator::ExplainReport(test.message, &file, lines);
+        EXPECT_EQ(diagnostic.message, test.message);
+        EXPECT_EQ(diagnostic.position.line, 4) << test.message;
+        EXPECT_EQ(diagnostic.position.column, 4) << test.message;
+        EXPECT_EQ(diagnostic.hints, test.hints) << test.message;
+    }
+    CSourceLines lines(input.Name());
+    EXPECT_EQ(QueryEvaluator::ExplainReport("M", nullptr, lines).position.line, 0);
+}
+
+TEST(DiagnosticTest, UnderscoreAndDoubleQuoteHintsRebuildWhatWasMeant)
+{
+    EXPECT_EQ(QueryEvaluator::UnderscoreHint("project(T, first", "_name, x)"),
+              "'_' is not a name character, so 'first_name' reads as 'first' followed by '_'; "
+              "write names with letters, digits, '.' and '-'");
+    EXPECT_EQ(QueryEvaluator::UnderscoreHint("T(a int, b", "_c int)"),
+              QueryEvaluator::UnderscoreHint("b", "_c"));
+    EXPECT_EQ(QueryEvaluator::DoubleQuoteHint("\"Ann Lee\"))"),
+              "a text is written in single quotes: 'Ann Lee'");
+    EXPECT_EQ(QueryEvaluator::DoubleQuoteHint("\"open"),
+              "a text is written in single quotes: 'open'");
+    // Without the line, as from a pipe, nothing is left to rebuild.
+    EXPECT_EQ(QueryEvaluator::DoubleQuoteHint(""), "a text is written in single quotes");
+    EXPECT_EQ(QueryEvaluator::DoubleQuoteHint("\""), "a text is written in single quotes");
+    EXPECT_EQ(QueryEvaluator::BlankTextHint("1, Ann Lee , 3", 8),
+              "a text with blanks is written in single quotes: 'Ann Lee'");
+    EXPECT_EQ(QueryEvaluator::BlankTextHint("Ann Lee", 5),
+              "a text with blanks is written in single quotes: 'Ann Lee'");
+}
+
+}  // namespace
