@@ -61,6 +61,14 @@ Markers
     not-run -- REASON          the next code block is not run
     not-run "SPAN"... -- REASON  these spans of the next paragraph are not run (a paragraph
                                ends at an empty line; in the manual page at a paragraph macro)
+    cases GLOB                 the next paragraph is a table whose first column shows what an
+                               input holds and whose other columns what raeval prints for it,
+                               as the end-to-end cases GLOB (folders under the repository)
+                               hold them whole: each span of a row's first column must be in
+                               the input.txt of some case, and each span of its other columns
+                               printed by the cases so found (by any case where the first
+                               column has no span), run as tests/e2e/run_case.sh runs them.
+                               Blanks do not count and "..." in a span stands for any text.
 
     OPTIONS: exit=N (the exit code; default 0), stdin=FILE, env=NAME=VALUE, mask=REGEX (every
     match, in the shown and in the actual text, counts as the same: times, counts of tries),
@@ -73,6 +81,7 @@ Markers
 
 import argparse
 import difflib
+import glob
 import os
 import re
 import shlex
@@ -88,7 +97,7 @@ QUERY_LIKE = re.compile(r"^(?:%s)\(" % "|".join(FORMS + CONDITIONS))
 COMPLAINT = re.compile(r"^(?:raeval: |Usage: )")
 SHOWS_TEXT = {"tables", "input", "same-as", "result", "report", "stdout", "stderr", "output",
               "transcript"}
-KINDS = SHOWS_TEXT | {"use", "not-run"}
+KINDS = SHOWS_TEXT | {"use", "not-run", "cases"}
 RUN_TIMEOUT = 120
 
 
@@ -718,8 +727,11 @@ class Document:
                                   "KIND ...), not-run with a reason if it cannot run")
                 elif isinstance(event, Paragraph):
                     if not_run_spans is not None:
-                        self.mark_not_run(not_run_spans, event)
-                        not_run_spans = None
+                        marker, not_run_spans = not_run_spans, None
+                        if marker.kind == "cases":
+                            self.case_rows(marker, event)
+                        else:
+                            self.mark_not_run(marker, event)
                     self.paragraph(event)
             except DocError as error:
                 self.fail(error.line, error.message)
@@ -751,6 +763,9 @@ class Document:
             if marker.words:
                 return None, marker
             return marker, None
+        if kind == "cases":
+            self.expect_words(marker, 1)
+            return None, marker
         if marker.body is not None:
             self.shown(marker, marker.body, marker.line)
             return None, None
@@ -1019,6 +1034,64 @@ class Document:
             return self.run_query(spans[0], self.resolve_tables(number, None))[0]
         raise DocError(number, "cannot tell how to run this example; mark it not-run")
 
+    def case_rows(self, marker, paragraph):
+        folders = sorted(f for f in glob.glob(os.path.join(self.checker.root, marker.words[0]))
+                         if os.path.isdir(f))
+        if not folders or not paragraph.rows:
+            raise DocError(marker.line, "cases %s: no such case folders, or no table after the "
+                           "marker" % marker.words[0])
+        for number, cells in paragraph.rows[1:]:
+            written = [text for _, text in code_spans(cells[0])]
+            shown = [text for cell in cells[1:] for _, text in code_spans(cell)]
+            missing = [w for w in written if not any(loose_in(w, self.case_input(f))
+                                                     for f in folders)]
+            found = [f for f in folders
+                     if not written or any(loose_in(w, self.case_input(f)) for w in written)]
+            printed = "\n".join(self.case_output(f) for f in found)
+            unprinted = [text for text in shown if not loose_in(text, printed)]
+            if missing:
+                self.fail(number, "no case of %s holds %s" % (
+                    marker.words[0], ", ".join("`%s`" % w for w in missing)))
+            elif unprinted:
+                self.fail(number, "the cases of %s that hold this row's input (%s) do not print "
+                          "%s" % (marker.words[0], ", ".join(os.path.basename(f) for f in found)
+                                  or "none", ", ".join("`%s`" % t for t in unprinted)))
+            else:
+                for text in written + shown:
+                    self.covered.add(text)
+                    self.observed.add(text)
+
+    def case_input(self, folder):
+        path = os.path.join(folder, "input.txt")
+        if not os.path.isfile(path):
+            return ""
+        with open(path, encoding="utf-8", errors="replace") as stream:
+            return stream.read()
+
+    def case_output(self, folder):
+        """What a case prints, standard error then standard output, run as its folder says."""
+        cached = self.checker.case_outputs.get(folder)
+        if cached is None:
+            work = tempfile.mkdtemp(prefix="doc-case.")
+            try:
+                for name in os.listdir(folder):
+                    if not name.endswith(".expected") and name != "filter":
+                        shutil.copy(os.path.join(folder, name), work)
+                arguments = ["input.txt", "output.txt"]
+                if os.path.isfile(os.path.join(folder, "args")):
+                    with open(os.path.join(folder, "args"), encoding="utf-8") as stream:
+                        arguments = stream.read().split()
+                stdin = os.path.join(folder, "stdin")
+                with open(stdin if os.path.isfile(stdin) else os.devnull, "rb") as stream:
+                    done = subprocess.run(["raeval"] + arguments, executable=self.checker.program,
+                                          cwd=work, stdin=stream, capture_output=True,
+                                          timeout=RUN_TIMEOUT)
+                cached = (done.stderr + done.stdout).decode("utf-8", "replace")
+            finally:
+                shutil.rmtree(work, ignore_errors=True)
+            self.checker.case_outputs[folder] = cached
+        return cached
+
     def skipped(self, number, cell):
         for marker_line, span, found in self.not_run:
             if found is not None and found[0] <= number <= found[1] and span in \
@@ -1048,6 +1121,13 @@ class Document:
                 continue
             self.fail(number, "%s `%s` is checked by nothing: run it through a marker or an "
                       "example, or list it in a not-run marker with the reason" % (what, span))
+
+
+def loose_in(pattern, text):
+    """Whether pattern is in text, blanks not counted and "..." standing for any text."""
+    squeezed = re.sub(r"\s+", "", text)
+    parts = [re.escape(part) for part in re.sub(r"\s+", "", pattern).split("...")]
+    return re.search(".*?".join(parts), squeezed, re.S) is not None
 
 
 def fields(record):
@@ -1083,6 +1163,7 @@ class Checker:
         self.program, self.root = os.path.abspath(program), os.path.abspath(root)
         self.documents = documents
         self.counts = {}
+        self.case_outputs = {}
         self.message_forms = []
 
     def collect_message_forms(self, documents):

@@ -21,6 +21,18 @@ T(id int, name char(8))
 ```
 """
 
+# A case folder, as the end-to-end cases are, for the cases marker.
+CASE_FILES = {
+    "cases/typo/input.txt": "project(T, nam)\n\nT(id int, name char(8))\n1, 'Al'\n",
+    "cases/typo/args": "--explain input.txt output.txt\n",
+}
+
+HINTS = """<!-- doc-test: cases cases/* -->
+| Written | Hint |
+|---|---|
+| `project(T, nam)` | `did you mean '%s'?` |
+"""
+
 # name, document name, document text, whether it must pass, texts the output must hold
 CASES = [
     ("examples that agree", "doc.md", TABLES + """
@@ -123,6 +135,10 @@ and the text
 too.
 """, False, ["doc.1:12: the result of `t.txt` differs", "-'Bo'",
              "doc.1:18: query `select(T, GT(id, 0))` is checked by nothing"]),
+    ("a hint that a case prints", "doc.md", HINTS % "name", True, ["agrees with raeval"]),
+    ("a hint that no case prints", "doc.md", HINTS % "id", False,
+     ["doc.md:4: the cases of cases/* that hold this row's input (typo) do not print "
+      "`did you mean 'id'?`"]),
     ("an input that nothing runs", "doc.md", """<!-- doc-test: input lone.txt
 T
 
@@ -139,8 +155,10 @@ def main():
     failed = 0
     for name, document, text, passes, wanted in CASES:
         with tempfile.TemporaryDirectory() as root:
-            with open(os.path.join(root, document), "w", encoding="utf-8") as stream:
-                stream.write(text)
+            for path, content in list(CASE_FILES.items()) + [(document, text)]:
+                os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+                with open(os.path.join(root, path), "w", encoding="utf-8") as stream:
+                    stream.write(content)
             done = subprocess.run([sys.executable, CHECKER, "--raeval", program, "--root", root,
                                    document], capture_output=True, text=True, timeout=300)
         output = done.stdout + done.stderr
