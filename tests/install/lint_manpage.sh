@@ -20,5 +20,16 @@ if command -v groff >/dev/null; then
         failed=1
     fi
 fi
+# What lintian runs on every manual page of a package.
+if command -v man >/dev/null && man --help 2>&1 | grep -q -- --warnings; then
+    ran=1
+    messages=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+        man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+    if [ -n "$messages" ]; then
+        echo "$messages"
+        echo "FAIL: man --warnings"
+        failed=1
+    fi
+fi
 [ $ran -eq 1 ] || { echo "no man page linter found"; exit 77; }
 exit $failed
