@@ -25,7 +25,7 @@ int RunSql(int argc, char* argv[])
     }
     if (next >= argc || argc - next > 2)
     {
-        std::cerr << "Usage: " << argv[0]
+        std::cerr << "Usage: " << (argv[0] ? argv[0] : "")
                   << " --sql [--dialect sqlite|postgresql|duckdb] [--sql-query-only]"
                      " <input-filename> [<output-filename>]"
                   << std::endl;
