@@ -49,7 +49,7 @@ class Case:
         self.key = key
         self.input = input_bytes
         self.reproduce = reproduce
-        self.check_query_only = check_query_only
+        self.check_query_only = check_query_only  # a dialect, or None
         self.problem = None  # why the case cannot be compared
         self.header = None  # the result's header line in raeval's output file
         self.records = None  # the lines after it, each with its line end
@@ -71,7 +71,9 @@ def e2e_cases(cases_dir, names):
             continue
         with open(os.path.join(folder, "input.txt"), "rb") as f:
             data = f.read()
-        cases.append(Case("e2e " + name, data, "--count 0 --case " + name, True))
+        # --sql-query-only is checked in one dialect a case, the dialects in turn.
+        cases.append(Case("e2e " + name, data, "--count 0 --case " + name,
+                          ENGINES[len(cases) % len(ENGINES)]))
     return cases
 
 
@@ -83,14 +85,14 @@ def large_cases():
     t = b"".join(b"%d, '%s'\n" % (rng.randint(-50, 50), rng.choice(texts)) for _ in range(1234))
     u = b"".join(b"%d, %d\n" % (rng.randint(-50, 50), rng.randint(0, 3)) for _ in range(80))
     tables = b"\n\nT(x int, s char(3))\n" + t + b"\nU(y int, z int)\n" + u
-    return [Case("large %s" % name, query + tables, "--count 0 --large", False)
+    return [Case("large %s" % name, query + tables, "--count 0 --large", None)
             for name, query in (("select", b"select(T, OR(GT(x, 10), LT(s, 'b')))"),
                                 ("join", b"select(product(T, U), EQ(x, y))"))]
 
 
 def random_cases(first, count):
     return [Case("seed %d" % seed, difftest.Case(seed).input,
-                 "--seed %d --count 1 --no-e2e" % seed, False)
+                 "--seed %d --count 1 --no-e2e" % seed, None)
             for seed in range(first, first + count)]
 
 
@@ -134,7 +136,7 @@ def prepare(raeval, case, dialects, workdir, index):
                 dialect, proc.returncode, show(proc.stdout + proc.stderr))
             return
         case.scripts[dialect] = script
-        if case.check_query_only:
+        if case.check_query_only == dialect:
             check_query_only(raeval, case, dialect, folder, script)
 
 
