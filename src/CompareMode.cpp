@@ -1,5 +1,6 @@
 #include "stdafx.h"
 #include "CompareMode.h"
+#include "Explain.h"
 #include "QueryEvaluator.h"
 #include "ReportLines.h"
 #include "ResultComparison.h"
@@ -141,7 +142,7 @@ bool CCompareRun::Evaluate(SSide& side)
     {
         ReportFailure(
             "The " + std::string(side.role) + ", '" + side.fileName + "', cannot be evaluated.",
-            std::current_exception());
+            std::current_exception(), &side);
         return false;
     }
 }
@@ -375,10 +376,28 @@ bool CCompareRun::Write(const std::string& text)
     }
 }
 
-void CCompareRun::ReportFailure(const std::string& what, const std::exception_ptr& error)
+void CCompareRun::ReportFailure(const std::string& what, const std::exception_ptr& error,
+                                const SSide* side)
 {
     m_Out << what << "\n" << std::flush;
-    CQueryEvaluator::WriteReport(m_Err, error);
+    std::string after;
+    if (m_Settings.explain && side != nullptr)
+    {
+        try
+        {
+            std::rethrow_exception(error);
+        }
+        catch (const Common::Exception& report)
+        {
+            // A file that could not be opened was never read: its diagnostic has no place.
+            const bool read = report.GetMessage().compare(0, 9, "The file ") != 0;
+            after = ExplainError(side->fileName, report, read ? &side->file : nullptr);
+        }
+        catch (...)
+        {
+        }
+    }
+    CQueryEvaluator::WriteReport(m_Err, error, after);
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

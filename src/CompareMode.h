@@ -21,6 +21,8 @@ struct SCompareSettings
     double budgetSeconds = 2;
     // Where a counterexample is written as an input file; empty: nowhere.
     std::string counterexampleFile;
+    // After the report of a file that cannot be evaluated, its located diagnostic.
+    bool explain = false;
 };
 
 // The exit codes of the mode.
@@ -78,7 +80,8 @@ private:
     bool Reproduces(const std::string& tables, const CCounterexampleSearch& search) const;
     bool Write(const std::string& text);
     // The one way a failure is told: what failed on out, the report of the error on err.
-    void ReportFailure(const std::string& what, const std::exception_ptr& error);
+    void ReportFailure(const std::string& what, const std::exception_ptr& error,
+                       const SSide* side = nullptr);
 
     const SCompareSettings& m_Settings;
     std::ostream& m_Out;

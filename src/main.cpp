@@ -99,6 +99,7 @@ int main(int argc, char* argv[])
         settings.bag = options.bag;
         settings.budgetSeconds = options.budget;
         settings.counterexampleFile = options.counterexample;
+        settings.explain = options.explain;
         return QueryEvaluator::RunCompare(options.files[0], options.files[1], settings, std::cout,
                                           std::cerr);
     }
