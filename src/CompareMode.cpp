@@ -125,13 +125,8 @@ bool CCompareRun::Evaluate(SSide& side)
 {
     try
     {
-        std::ifstream input(side.fileName);
-        std::error_code error;
-        if (!input.is_open() || std::filesystem::is_directory(side.fileName, error))
-        {
-            throw CQueryEvaluator::Exception_FileNotFound(kFile, "", ReportLine::kNotFound,
-                                                          side.fileName.c_str());
-        }
+        std::ifstream input;
+        CQueryEvaluator::OpenInput(input, side.fileName);
         side.file.Read(input);
         side.file.BuildPlan();
         side.run = std::make_unique<CPlanEvaluator>(side.file.GetPlan(), side.file.GetInputs());

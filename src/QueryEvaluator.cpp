@@ -87,11 +87,7 @@ void CQueryEvaluator::Open(const std::string& inputName, const std::string& outp
     std::error_code error;
     if (m_pInput == &m_Input)
     {
-        m_Input.open(inputName);
-        if (!m_Input.is_open() || std::filesystem::is_directory(inputName, error))
-        {
-            throw Exception_FileNotFound(kFile, "", notFoundLine, inputName.c_str());
-        }
+        OpenInput(m_Input, inputName, notFoundLine);
     }
     if (m_pInput == &m_Input && m_pOutput == &m_Output &&
         std::filesystem::equivalent(inputName, outputName, error))
@@ -185,6 +181,16 @@ void CQueryEvaluator::Execute(const SRunSettings& settings, std::ostream& trace)
 
 // The text after a report is composed while the evaluator, and with it the file, still lives;
 // the report is written once the evaluator is gone and the output file closed, as without it.
+void CQueryEvaluator::OpenInput(std::ifstream& input, const std::string& name, int notFoundLine)
+{
+    std::error_code error;
+    input.open(name);
+    if (!input.is_open() || std::filesystem::is_directory(name, error))
+    {
+        throw Exception_FileNotFound(kFile, "", notFoundLine, name.c_str());
+    }
+}
+
 void CQueryEvaluator::WriteReport(std::ostream& err, const std::exception_ptr& error,
                                   const std::string& after)
 {

@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include "QueryFile.h"
+#include "ReportLines.h"
 #include "ResultFormat.h"
 #include "Table.h"
 
@@ -92,6 +93,12 @@ public:
     static int Run(const char* inputName, const char* outputName, std::ostream& err,
                    const SRunSettings& settings = SRunSettings(),
                    const FAfterReport& afterReport = nullptr);
+
+    // Opens the input file name into input. Throws Exception_FileNotFound (at notFoundLine)
+    // when it cannot be read: a directory opens as a stream but cannot be read, so it counts as
+    // missing.
+    static void OpenInput(std::ifstream& input, const std::string& name,
+                          int notFoundLine = ReportLine::kNotFound);
 
     // Writes the report of error, an exception of the program's kind or a lack of memory, and
     // after it the text after; rethrows any other exception.

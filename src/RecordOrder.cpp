@@ -1,6 +1,7 @@
 #include "stdafx.h"
 #include "RecordOrder.h"
 #include "HugePages.h"
+#include "Table.h"
 
 #include <future>
 
@@ -48,9 +49,6 @@ uint64_t CRecordOrder::Prefix(const char* record) const
 
 namespace
 {
-
-// Below this many records a second thread costs more than it saves.
-const size_t kParallelSize = size_t(1) << 16;
 
 struct SKeyed
 {
@@ -133,7 +131,7 @@ void SortByPrefix(std::vector<SKeyed>& keyed, int threads)
     {
         ++middle;
     }
-    if (threads > 1 && keyed.size() >= kParallelSize)
+    if (threads > 1 && keyed.size() >= kParallelRecords)
     {
         std::future<void> upper = std::async(std::launch::async, sortBuckets, middle, 256);
         sortBuckets(0, middle);

@@ -17,12 +17,9 @@ const char kFile[] = "QueryEvaluator";
 // The input read and the plan built; throws their reports.
 void ReadInput(const char* inputName, const char* outputName, CQueryFile& file)
 {
+    std::ifstream input;
+    CQueryEvaluator::OpenInput(input, inputName);
     std::error_code error;
-    std::ifstream input(inputName);
-    if (!input.is_open() || std::filesystem::is_directory(inputName, error))
-    {
-        throw CQueryEvaluator::Exception_FileNotFound(kFile, "", ReportLine::kNotFound, inputName);
-    }
     if (outputName != nullptr && std::filesystem::equivalent(inputName, outputName, error))
     {
         throw CQueryEvaluator::Exception_SameFile(kFile, "", ReportLine::kSameFile, outputName);

@@ -12,6 +12,9 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 
 class CExpression;
 
+// Below this many records, a second thread costs an operation more than it saves.
+const size_t kParallelRecords = size_t(1) << 16;
+
 // Owns its columns. Its records are those it created, which live in its own arena, and those
 // it lists from other tables (ShareRecordsOf), which it keeps alive without owning them. A
 // table is never copied: every derived table is built anew by an operation (TableAlgebra.h,

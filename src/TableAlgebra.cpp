@@ -84,9 +84,6 @@ void CTable::CopyInto(CTable& result) const
 namespace
 {
 
-// Below this many records in each operand, sorting them at once costs more than it saves.
-const size_t kParallelSize = size_t(1) << 16;
-
 // Walks both operands as sorted sets by left's order, as a merge of two sorted lists. Every
 // record taken into the result is handed to emit; right's records have left's layout.
 template <bool kUnion, typename Emit>
@@ -140,7 +137,7 @@ void MergeInto(const CTable& left, const CTable& right, CTable& result, int thre
     std::vector<const char*> leftSet;
     std::vector<const char*> rightSet;
     // Two large operands sort on a thread each; otherwise the larger gets every thread.
-    if (threads > 1 && std::min(left.GetRecordCount(), right.GetRecordCount()) >= kParallelSize)
+    if (threads > 1 && std::min(left.GetRecordCount(), right.GetRecordCount()) >= kParallelRecords)
     {
         auto sortLeft = std::async(std::launch::async,
                                    [&left, &order] { return SortedSet(left.GetRecords(), order); });

@@ -68,8 +68,6 @@ private:
 };
 
 const size_t kBoundedLine = 1 << 12;
-// Below this many records a second thread costs more than it saves.
-const size_t kParallelSize = size_t(1) << 16;
 
 // An int or text field as it prints, at out; returns the end. There must be room for 11
 // characters or the field's size and two quotes.
@@ -162,7 +160,7 @@ std::ostream& PrintTable(std::ostream& out, const CTable& table, int threads)
         longestLine += field.isInt ? 12 : field.size + 3;
     }
     const std::vector<char*>& records = table.GetRecords();
-    if (threads > 1 && longestLine <= kBoundedLine && records.size() >= kParallelSize)
+    if (threads > 1 && longestLine <= kBoundedLine && records.size() >= kParallelRecords)
     {
         out.write(header.data(), static_cast<std::streamsize>(header.size()));
         PrintInParallel(out, fields, records, longestLine);
@@ -189,18 +187,10 @@ std::ostream& PrintTable(std::ostream& out, const CTable& table, int threads)
         }
         else
         {
-            std::string text;
-            for (size_t r = 0; r < records.size(); ++r)
+            for (const char* record : records)
             {
-                for (size_t i = 0; i < fields.size(); ++i)
-                {
-                    // The field's size bounds what it prints.
-                    text.assign(fields[i].size + 12, ',');
-                    char* begin = text.data();
-                    text.resize(static_cast<size_t>(
-                        PrintField(begin + (i != 0), fields[i], records[r]) - begin));
-                    buffer.Append(text.data(), text.size());
-                }
+                const std::string line = RecordLine(table, record);
+                buffer.Append(line.data(), line.size());
                 buffer.Append("\n", 1);
             }
         }
