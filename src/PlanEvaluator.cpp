@@ -91,7 +91,6 @@ const CTable* CPlanEvaluator::EvaluateNode(size_t index)
         trace.seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    trace.evaluated = true;
     trace.produced = result->GetRecordCount();
     const CPlanNode::EKind kind = m_Plan.GetNodes()[index]->GetKind();
     if (kind == CPlanNode::PROJECT || kind == CPlanNode::UNION)

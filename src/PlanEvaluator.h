@@ -12,7 +12,6 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 // What one node did during an evaluation.
 struct SNodeTrace
 {
-    bool evaluated = false;
     size_t produced = 0;  // records of its result
     size_t received = 0;  // records of its operands' results, together
     size_t dropped = 0;   // records left out as equal to another (projection, union, minus)
