@@ -11,6 +11,9 @@ namespace
 {
 
 const size_t kBlockSize = size_t(1) << 16;
+// What ReadLines offers at once: enough lines that handing them out costs nothing, few enough
+// that their buffer is small beside the tables they fill.
+const size_t kLinesBlockSize = size_t(1) << 22;
 
 // Character classes as bits of one table entry per byte value.
 enum : unsigned char
@@ -57,6 +60,19 @@ inline bool IsOfClass(char c, unsigned char classMask)
     return (kClasses[static_cast<unsigned char>(c)] & classMask) != 0;
 }
 
+// The last line end before end; null if none.
+const char* LastLineEnd(const char* begin, const char* end)
+{
+    while (end != begin)
+    {
+        if (*--end == '\n')
+        {
+            return end;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 CLexer::Exception_NotAsExpected::Exception_NotAsExpected(const char* file, const char* function,
@@ -76,6 +92,8 @@ CLexer::CLexer(std::istream* input)
       m_bPastEnd(false),
       m_bAtEnd(false),
       m_pUnclosedTextReport(nullptr),
+      m_BlockCapacity(0),
+      m_bInputDrained(false),
       m_BlockOffset(0),
       m_BlockSize(0),
       m_pNext(nullptr),
@@ -98,6 +116,7 @@ void CLexer::SetInput(std::istream* input)
     m_pInput = input;
     m_pNext = m_pEnd;
     m_bAtEnd = false;
+    m_bInputDrained = false;
     m_BlockOffset = 0;
     m_BlockSize = 0;
     m_Line = 1;
@@ -114,9 +133,10 @@ void CLexer::ReadBlock()
     if (m_pBlock == nullptr)
     {
         m_pBlock.reset(new char[kBlockSize]);
+        m_BlockCapacity = kBlockSize;
     }
     std::streamsize count =
-        buffer ? buffer->sgetn(m_pBlock.get(), static_cast<std::streamsize>(kBlockSize)) : 0;
+        buffer ? buffer->sgetn(m_pBlock.get(), static_cast<std::streamsize>(m_BlockCapacity)) : 0;
     if (count <= 0)
     {
         m_bAtEnd = true;
@@ -346,6 +366,77 @@ void CLexer::ReadLine(std::string& line)
         line += m_LookAhead;
         Read();
     }
+}
+
+size_t CLexer::ReadLines(const LineReader& reader)
+{
+    if (m_bPastEnd || AtEnd() || m_pNext == nullptr || m_Lexeme.kind != LEXEME_PUNCTUATION ||
+        m_Lexeme.text != "\n")
+    {
+        return 0;
+    }
+    FillBlock();
+    const char* begin = m_pNext - 1;
+    const char* last = LastLineEnd(begin, m_pEnd);
+    const char* beforeLast = last == nullptr ? nullptr : LastLineEnd(begin, last);
+    if (beforeLast == nullptr)
+    {
+        return 0;
+    }
+    const SLinesRead read = reader(begin, beforeLast + 1);
+    if (read.lines == 0)
+    {
+        return 0;
+    }
+    // The last whole line is left, so the character after those read is in the block.
+    const char* next = begin + read.bytes;
+    m_Line += static_cast<int>(read.lines);
+    m_LineStart = m_BlockOffset + static_cast<size_t>(next - m_pBlock.get());
+    m_LookAhead = *next;
+    m_pNext = next + 1;
+    return read.lines;
+}
+
+// Moves the rest of the block, from the look-ahead on, to the front of a buffer of
+// kLinesBlockSize and fills it up from the stream. Only when less than half of that is left, so
+// that no byte is moved twice before it is read, and while the stream has more.
+void CLexer::FillBlock()
+{
+    const char* begin = m_pNext - 1;
+    const size_t rest = static_cast<size_t>(m_pEnd - begin);
+    if (rest >= kLinesBlockSize / 2 || m_bInputDrained)
+    {
+        return;
+    }
+    const size_t moved = static_cast<size_t>(begin - m_pBlock.get());
+    if (m_BlockCapacity < kLinesBlockSize)
+    {
+        std::unique_ptr<char[]> block(new char[kLinesBlockSize]);
+        std::memcpy(block.get(), begin, rest);
+        m_pBlock = std::move(block);
+        m_BlockCapacity = kLinesBlockSize;
+    }
+    else
+    {
+        std::memmove(m_pBlock.get(), begin, rest);
+    }
+    m_BlockOffset += moved;
+    m_BlockSize = rest;
+    std::streambuf* buffer = m_pInput->rdbuf();
+    while (buffer != nullptr && m_BlockSize < m_BlockCapacity)
+    {
+        const std::streamsize count =
+            buffer->sgetn(m_pBlock.get() + m_BlockSize,
+                          static_cast<std::streamsize>(m_BlockCapacity - m_BlockSize));
+        if (count <= 0)
+        {
+            m_bInputDrained = true;
+            break;
+        }
+        m_BlockSize += static_cast<size_t>(count);
+    }
+    m_pNext = m_pBlock.get() + 1;
+    m_pEnd = m_pBlock.get() + m_BlockSize;
 }
 
 // The input's length is known once it has ended, and a string that it cut short has no closing

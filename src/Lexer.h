@@ -4,6 +4,7 @@
 #define RAEVAL_LEXER_H
 
 #include "stdafx.h"
+#include <functional>
 #include "Exception.h"
 #include "SourceMap.h"
 
@@ -116,6 +117,23 @@ public:
     // Drops the look-ahead and reads raw characters up to the next newline (not kept).
     void ReadLine(std::string& line);
 
+    // Whole lines read by a reader that knows their form better than lexemes do.
+    struct SLinesRead
+    {
+        size_t bytes;  // from the first line's start, up to and with the last line end read
+        size_t lines;
+    };
+    // Given the bytes of whole lines, each ending in a line end, reads as many of them from
+    // the first as it can and says how many.
+    using LineReader = std::function<SLinesRead(const char* begin, const char* end)>;
+    // Right after a line-end lexeme: hands the reader the whole lines that follow it in the
+    // buffer, which first grows to hold megabytes of them, but never the last whole line
+    // there, so that the end of the input is always met by lexemes. The lexer then stands as
+    // if it had lexed the lines read: the line end stays current, the next advance reads the
+    // line after them, and lines keep their numbers. Returns the number of lines read; 0 (the
+    // reader not being called, or reading none) anywhere else.
+    size_t ReadLines(const LineReader& reader);
+
     // Places. The lexer counts the line ends it reads, those inside strings included, so that
     // the current lexeme's line is known without reading the input again; a column is the
     // distance in bytes from the line's start. Lines count from the stream's first line, which
@@ -162,6 +180,7 @@ private:
         }
     }
     void ReadBlock();
+    void FillBlock();
     // Where the look-ahead stands in the stream; the look-ahead must come from a read.
     size_t GetLookAheadOffset() const
     {
@@ -192,6 +211,9 @@ private:
     // The block read last; m_pNext is the character after the look-ahead. m_BlockOffset is
     // where the block starts in the stream.
     std::unique_ptr<char[]> m_pBlock;
+    size_t m_BlockCapacity;
+    // The stream gave nothing more when the block was last filled up.
+    bool m_bInputDrained;
     size_t m_BlockOffset;
     size_t m_BlockSize;
     const char* m_pNext;

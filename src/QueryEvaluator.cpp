@@ -128,7 +128,7 @@ void CQueryEvaluator::WriteQueryAndTables()
 // other: an error in writing wins over one in the query, which comes after the tables.
 void CQueryEvaluator::Execute(const SRunSettings& settings, std::ostream& trace)
 {
-    m_File.Read(*m_pInput);
+    m_File.Read(*m_pInput, settings.threads);
     std::future<void> echo;
     if (!settings.result && settings.threads > 1)
     {

@@ -51,8 +51,9 @@ public:
     void SetLenientNotes(bool lenient) { m_LoadNotes.lenient = lenient; }
 
     // Reads the query block (every line up to the first empty one) and loads the tables that
-    // follow it. Throws the loader's reports. Call once.
-    void Read(std::istream& input);
+    // follow it, on up to threads threads; the tables do not depend on their number. Throws the
+    // loader's reports. Call once.
+    void Read(std::istream& input, int threads = 1);
     // After Read: builds the query's plan over the tables and rewrites it. Throws the query's
     // reports.
     void BuildPlan();

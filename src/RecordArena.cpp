@@ -33,6 +33,20 @@ char* CRecordArena::Allocate(size_t size)
     return record;
 }
 
+// A block too full for one buffer is left for a new one, as Allocate leaves it.
+char* CRecordArena::AllocateRun(size_t size, size_t& count)
+{
+    if (m_pFree == nullptr || m_Available < size)
+    {
+        Release(Allocate(size), size);
+    }
+    if (size > 0)
+    {
+        count = std::min(count, m_Available / size);
+    }
+    return Allocate(size * count);
+}
+
 void CRecordArena::Release(char* record, size_t size)
 {
     if (record + size == m_pFree)

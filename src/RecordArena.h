@@ -19,6 +19,10 @@ public:
     CRecordArena& operator=(const CRecordArena&) = delete;
 
     char* Allocate(size_t size);
+    // Between 1 and count buffers of size bytes, one after the other, in one block: as many
+    // as the current block holds, or a new block's worth; count becomes their number. Release
+    // takes back the run's tail.
+    char* AllocateRun(size_t size, size_t& count);
     // Takes back the buffer of the last Allocate, if record is that buffer.
     void Release(char* record, size_t size);
     // Keeps another arena alive as long as this one, for records that this one's table lists

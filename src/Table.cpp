@@ -161,6 +161,16 @@ char* CTable::CreateRecord()
     return record;
 }
 
+char* CTable::CreateRecordRun(size_t& count)
+{
+    return m_pArena->AllocateRun(static_cast<size_t>(m_RecordSize), count);
+}
+
+void CTable::DestroyRecordRun(char* first, size_t count)
+{
+    m_pArena->Release(first, count * static_cast<size_t>(m_RecordSize));
+}
+
 char* CTable::CreateRecord(const char* record)
 {
     char* copy = m_pArena->Allocate(static_cast<size_t>(m_RecordSize));

@@ -79,6 +79,11 @@ public:
     char* CreateRecord(const char* first, int firstSize, const char* second, int secondSize);
     // Takes back a record that was never inserted.
     void DestroyRecord(char* record);
+    // Between 1 and count new records, one after the other, for a caller that writes every
+    // byte of them; count becomes their number. The caller owns them until Insert; those it
+    // does not insert, the last of the run, go back through DestroyRecordRun.
+    char* CreateRecordRun(size_t& count);
+    void DestroyRecordRun(char* first, size_t count);
 
     // Append at the end.
     void Insert(char* record)

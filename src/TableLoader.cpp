@@ -1,6 +1,7 @@
 #include "stdafx.h"
 #include "TableLoader.h"
 #include "QueryEvaluator.h"
+#include "RecordLines.h"
 #include "ReportLines.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
@@ -129,6 +130,9 @@ void CTableLoader::SkipLineEnds()
 // without being looked at.
 void CTableLoader::ReadRecords(CTable* table)
 {
+    CRecordLineReader plainLines(*table, m_Threads);
+    const CLexer::LineReader lines = std::ref(plainLines);
+    const bool fast = m_Threads > 1 && !m_bLenient;
     while (!m_Lexer.PastEnd() && !AtPunctuation("\n"))
     {
         char* record = table->CreateRecord();
@@ -167,7 +171,7 @@ void CTableLoader::ReadRecords(CTable* table)
         {
             NoteRecordEnd(table, given);
         }
-        SkipToNextLine();
+        SkipToNextLine(fast ? &lines : nullptr);
     }
 }
 
@@ -185,8 +189,9 @@ void CTableLoader::ReportNotSeparator()
     m_Lexer.Expect(",");
 }
 
-// Past the next line end, or to the end of the input.
-void CTableLoader::SkipToNextLine()
+// Past the next line end, or to the end of the input; with a reader of lines, also past the
+// lines after it that the reader reads.
+void CTableLoader::SkipToNextLine(const CLexer::LineReader* lines)
 {
     while (!m_Lexer.PastEnd() && !AtPunctuation("\n"))
     {
@@ -194,6 +199,9 @@ void CTableLoader::SkipToNextLine()
     }
     if (!m_Lexer.PastEnd())
     {
+        while (lines != nullptr && m_Lexer.ReadLines(*lines) > 0)
+        {
+        }
         ++m_Lexer;
     }
 }

@@ -23,9 +23,14 @@ class CTableLoader
 {
 public:
     // Reads from lexer, which must stand before the table section's first lexeme. With notes,
-    // the loader also fills them (LoadNotes.h); they must outlive the loader.
-    explicit CTableLoader(CLexer& lexer, SLoadNotes* notes = nullptr)
-        : m_Lexer(lexer), m_pNotes(notes), m_bLenient(notes != nullptr && notes->lenient)
+    // the loader also fills them (LoadNotes.h); they must outlive the loader. With more than
+    // one thread, and no lenient reads to note, plain record lines are read straight from
+    // their bytes (RecordLines.h), on up to two threads; the tables are the same.
+    explicit CTableLoader(CLexer& lexer, SLoadNotes* notes = nullptr, int threads = 1)
+        : m_Lexer(lexer),
+          m_pNotes(notes),
+          m_bLenient(notes != nullptr && notes->lenient),
+          m_Threads(threads)
     {
     }
     CTableLoader(const CTableLoader&) = delete;
@@ -45,7 +50,7 @@ private:
     void ReadRecords(CTable* table);
     void ReadField(CAttribute* attribute, char* record);
     void ReportNotSeparator();
-    void SkipToNextLine();
+    void SkipToNextLine(const CLexer::LineReader* lines = nullptr);
     bool AtPunctuation(const char* text);
     void NoteStop();
     void NoteNumber(const CAttribute* attribute, int column);
@@ -56,6 +61,7 @@ private:
     SLoadNotes* m_pNotes;
     // Whether lenient reads are noted: a test per field, nothing more, when they are not.
     bool m_bLenient;
+    int m_Threads;
     std::string m_Field;
 };
 
