@@ -91,13 +91,31 @@ inline char* PrintField(char* out, const SPrintedField& field, const char* recor
 namespace
 {
 
+// A chunk's printed text, in memory that is reused from chunk to chunk without being cleared.
+struct SChunkText
+{
+    std::unique_ptr<char[]> data;
+    size_t capacity = 0;
+    size_t size = 0;
+
+    char* Room(size_t count)
+    {
+        if (count > capacity)
+        {
+            data.reset(new char[count]);
+            capacity = count;
+        }
+        return data.get();
+    }
+};
+
 // The records from begin to end, each on its line, into text. Every line has at most
 // longestLine characters.
 void FormatBounded(const std::vector<SPrintedField>& fields, const std::vector<char*>& records,
-                   size_t begin, size_t end, size_t longestLine, std::string& text)
+                   size_t begin, size_t end, size_t longestLine, SChunkText& text)
 {
-    text.resize((end - begin) * longestLine);
-    char* out = text.data();
+    char* const start = text.Room((end - begin) * longestLine);
+    char* out = start;
     for (size_t r = begin; r < end; ++r)
     {
         PrefetchAhead(records, r);
@@ -109,7 +127,7 @@ void FormatBounded(const std::vector<SPrintedField>& fields, const std::vector<c
         }
         *out++ = '\n';
     }
-    text.resize(static_cast<size_t>(out - text.data()));
+    text.size = static_cast<size_t>(out - start);
 }
 
 // Two threads format every other chunk of records while the records go out in order.
@@ -117,8 +135,8 @@ void PrintInParallel(std::ostream& out, const std::vector<SPrintedField>& fields
                      const std::vector<char*>& records, size_t longestLine)
 {
     const size_t kChunk = size_t(1) << 14;
-    std::string first;
-    std::string second;
+    SChunkText first;
+    SChunkText second;
     for (size_t begin = 0; begin < records.size(); begin += 2 * kChunk)
     {
         const size_t middle = std::min(records.size(), begin + kChunk);
@@ -127,9 +145,9 @@ void PrintInParallel(std::ostream& out, const std::vector<SPrintedField>& fields
             std::async(std::launch::async, [&, middle, end]
                        { FormatBounded(fields, records, middle, end, longestLine, second); });
         FormatBounded(fields, records, begin, middle, longestLine, first);
-        out.write(first.data(), static_cast<std::streamsize>(first.size()));
+        out.write(first.data.get(), static_cast<std::streamsize>(first.size));
         later.get();
-        out.write(second.data(), static_cast<std::streamsize>(second.size()));
+        out.write(second.data.get(), static_cast<std::streamsize>(second.size));
     }
 }
 
