@@ -142,6 +142,46 @@ extern "C"
     }
 }
 
+namespace
+{
+
+std::string ReadFile(const std::string& name)
+{
+    std::ifstream file(name, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Two threads must give the same exit code, report and output as one. Memory is the exception:
+// two threads hold other buffers, so either run may meet the budget where the other did not.
+void CompareWithTwoThreads(int status, const std::string& report)
+{
+    const std::string output = status == 0 ? ReadFile(g_OutputName) : std::string();
+    QueryEvaluator::SRunSettings settings;
+    settings.threads = 2;
+    std::ostringstream err;
+    g_HeapLimit = __sanitizer_get_current_allocated_bytes() + kHeapBudget;
+    const int twoStatus = QueryEvaluator::CQueryEvaluator::Run(g_InputName.c_str(),
+                                                               g_OutputName.c_str(), err, settings);
+    g_HeapLimit = SIZE_MAX;
+    const char kMemory[] = "Not enough memory.";
+    if (report.find(kMemory) != std::string::npos || err.str().find(kMemory) != std::string::npos)
+    {
+        return;
+    }
+    if (twoStatus != status || err.str() != report)
+    {
+        Fail("two threads report otherwise than one", report + "----\n" + err.str());
+    }
+    if (status == 0 && ReadFile(g_OutputName) != output)
+    {
+        Fail("two threads write another output than one", g_OutputName);
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "raeval_fuzz.XXXXXX").string();
@@ -179,6 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int status =
         QueryEvaluator::CQueryEvaluator::Run(g_InputName.c_str(), g_OutputName.c_str(), err);
     g_HeapLimit = SIZE_MAX;
+    CompareWithTwoThreads(status, err.str());
 
     // A run ends in a result and silence, or in exactly one report.
     const std::string report = err.str();
