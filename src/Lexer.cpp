@@ -98,6 +98,7 @@ CLexer::CLexer(std::istream* input)
       m_BlockSize(0),
       m_pNext(nullptr),
       m_pEnd(nullptr),
+      m_pLinesEnd(nullptr),
       m_Line(1),
       m_LineStart(0),
       m_LexemeLine(1),
@@ -145,6 +146,7 @@ void CLexer::ReadBlock()
     }
     m_BlockOffset += m_BlockSize;
     m_BlockSize = static_cast<size_t>(count);
+    m_pLinesEnd = nullptr;
     m_pNext = m_pBlock.get();
     m_pEnd = m_pNext + count;
     m_LookAhead = *m_pNext++;
@@ -377,13 +379,18 @@ size_t CLexer::ReadLines(const LineReader& reader)
     }
     FillBlock();
     const char* begin = m_pNext - 1;
-    const char* last = LastLineEnd(begin, m_pEnd);
-    const char* beforeLast = last == nullptr ? nullptr : LastLineEnd(begin, last);
-    if (beforeLast == nullptr)
+    if (m_pLinesEnd == nullptr)
+    {
+        // Once per block: a long last line is not scanned again for every line before it.
+        const char* last = LastLineEnd(m_pBlock.get(), m_pEnd);
+        const char* beforeLast = last == nullptr ? nullptr : LastLineEnd(m_pBlock.get(), last);
+        m_pLinesEnd = beforeLast == nullptr ? m_pBlock.get() : beforeLast + 1;
+    }
+    if (m_pLinesEnd <= begin)
     {
         return 0;
     }
-    const SLinesRead read = reader(begin, beforeLast + 1);
+    const SLinesRead read = reader(begin, m_pLinesEnd);
     if (read.lines == 0)
     {
         return 0;
@@ -437,6 +444,7 @@ void CLexer::FillBlock()
     }
     m_pNext = m_pBlock.get() + 1;
     m_pEnd = m_pBlock.get() + m_BlockSize;
+    m_pLinesEnd = nullptr;
 }
 
 // The input's length is known once it has ended, and a string that it cut short has no closing

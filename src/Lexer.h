@@ -218,6 +218,8 @@ private:
     size_t m_BlockSize;
     const char* m_pNext;
     const char* m_pEnd;
+    // Where the lines that ReadLines offers from this block end; null until it is asked.
+    const char* m_pLinesEnd;
     // The line that the next character to read belongs to, and the offset where it starts;
     // the same for the current lexeme's first character once a line end followed it.
     int m_Line;
