@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "RecordOrder.h"
 #include "TableBuilder.h"
 
 namespace
 {
 
 using QueryEvaluator::CAttribute;
+using QueryEvaluator::CRecordOrder;
+using QueryEvaluator::CSortedPositions;
 using QueryEvaluator::CTable;
 using RaevalTest::AddRow;
 using RaevalTest::kInt;
@@ -177,6 +180,38 @@ TEST(SortedSetTest, SortedInputIsKeptAsItIs)
     AddRow(*table, {"3", ""});
     std::unique_ptr<CTable> projected(table->Project(table->GetSchema()));
     EXPECT_EQ(Rows(*projected), Rows(*table));
+}
+
+// Positions take 4 bytes where the list allows, 8 beyond: both widths give the same set.
+TEST(SortedSetTest, PositionsOfEitherWidthAgree)
+{
+    std::mt19937 random(5);
+    for (const SLayout& layout : kLayouts)
+    {
+        for (int rows : {0, 1, 300, 6000})
+        {
+            SCOPED_TRACE(std::string(layout.what) + ", " + std::to_string(rows) + " rows");
+            std::unique_ptr<CTable> table = RandomTable(random, "T", layout.columns, rows);
+            const CRecordOrder order(table->GetSchema());
+            CSortedPositions<uint32_t> narrow =
+                QueryEvaluator::SortedSet<uint32_t>(table->GetRecords(), order);
+            CSortedPositions<uint64_t> wide =
+                QueryEvaluator::SortedSet<uint64_t>(table->GetRecords(), order);
+            std::vector<size_t> narrowPositions;
+            std::vector<size_t> widePositions;
+            for (size_t i = 0; i < narrow.GetCount(); ++i)
+            {
+                narrowPositions.push_back(narrow[i]);
+            }
+            for (size_t i = 0; i < wide.GetCount(); ++i)
+            {
+                widePositions.push_back(wide[i]);
+            }
+            EXPECT_EQ(narrowPositions, widePositions);
+            EXPECT_EQ(narrow.GetCount(),
+                      Rows(*Reference({table.get()}, table->GetSchema())).size());
+        }
+    }
 }
 
 // Union and difference list their operands' records instead of copying them; the records must
