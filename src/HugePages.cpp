@@ -26,6 +26,22 @@ void AdviseHugePages(void* memory, size_t size)
 #endif
 }
 
+void ReleasePages(void* memory, size_t size)
+{
+#if defined(__linux__)
+    const uintptr_t kPage = 4096;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(memory) + kPage - 1) / kPage * kPage;
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + size) / kPage * kPage;
+    if (begin < end)
+    {
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+    }
+#else
+    (void)memory;
+    (void)size;
+#endif
+}
+
 void ReleaseFreedMemory()
 {
 #if defined(__GLIBC__)

@@ -25,6 +25,11 @@ void AdviseHugePages(void* memory, size_t size);
 // the arrays freed before) otherwise stays resident as long as the process.
 void ReleaseFreedMemory();
 
+// Gives the system back the whole pages within [memory, memory + size) while the block they lie
+// in stays allocated: they read as zeros afterwards. For the front of a large array that will
+// not be read again.
+void ReleasePages(void* memory, size_t size);
+
 // At least size bytes, released with std::free; size becomes the block's usable size. Null
 // when memory is short.
 char* AllocateBlock(size_t& size);

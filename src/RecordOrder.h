@@ -7,6 +7,7 @@
 #include "Attribute.h"
 #include "AttributeInt.h"
 #include "AttributeString.h"
+#include "HugePages.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -83,6 +84,16 @@ public:
 
     size_t GetCount() const { return m_Count; }
     size_t operator[](size_t i) const { return m_pPositions == nullptr ? i : m_pPositions[i]; }
+    // Hands back the memory of the positions before index, which are not read again: a merge
+    // that walks two large sets then holds them only as far as it has not yet read them, while
+    // its result grows.
+    void ReleaseBefore(size_t index)
+    {
+        if (m_pPositions != nullptr)
+        {
+            ReleasePages(m_pPositions.get(), index * sizeof(Index));
+        }
+    }
 
 private:
     struct SFree

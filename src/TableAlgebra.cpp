@@ -130,15 +130,27 @@ PrefetchAhead(const CSortedPositions<Index>& set, const std::vector<char*>& reco
 }
 
 // Walks both operands as sorted sets by left's order, as a merge of two sorted lists. Every
-// record taken into the result is handed to emit; right's records have left's layout.
+// record taken into the result is handed to emit; right's records have left's layout. The sets
+// hand back the memory of what has been read as the result grows.
 template <bool kUnion, typename Index, typename Emit>
-void Merge(const CSortedPositions<Index>& leftSet, const std::vector<char*>& left,
-           const CSortedPositions<Index>& rightSet, const std::vector<char*>& right,
+void Merge(CSortedPositions<Index>& leftSet, const std::vector<char*>& left,
+           CSortedPositions<Index>& rightSet, const std::vector<char*>& right,
            const CRecordOrder& order, Emit emit)
 {
+    const size_t kReleaseEvery = size_t(1) << 16;
     size_t l = 0, r = 0;
+    auto release = [&leftSet, &rightSet, &l, &r](size_t step)
+    {
+        if (step % kReleaseEvery == 0)
+        {
+            leftSet.ReleaseBefore(l);
+            rightSet.ReleaseBefore(r);
+        }
+    };
+    size_t step = 0;
     while (l < leftSet.GetCount() && r < rightSet.GetCount())
     {
+        release(++step);
         PrefetchAhead(leftSet, left, l);
         PrefetchAhead(rightSet, right, r);
         char* leftRecord = left[leftSet[l]];
@@ -169,11 +181,13 @@ void Merge(const CSortedPositions<Index>& leftSet, const std::vector<char*>& lef
     }
     for (; l < leftSet.GetCount(); ++l)
     {
+        release(++step);
         PrefetchAhead(leftSet, left, l);
         emit(left[leftSet[l]]);
     }
     for (; kUnion && r < rightSet.GetCount(); ++r)
     {
+        release(++step);
         PrefetchAhead(rightSet, right, r);
         emit(right[rightSet[r]]);
     }
@@ -195,8 +209,8 @@ void MergeSets(const CTable& left, const CTable& right, CTable& result, int thre
         SortedSet<Index>(leftFirst ? leftRecords : rightRecords, order, threads);
     CSortedPositions<Index> second =
         SortedSet<Index>(leftFirst ? rightRecords : leftRecords, order, threads);
-    const CSortedPositions<Index>& leftSet = leftFirst ? first : second;
-    const CSortedPositions<Index>& rightSet = leftFirst ? second : first;
+    CSortedPositions<Index>& leftSet = leftFirst ? first : second;
+    CSortedPositions<Index>& rightSet = leftFirst ? second : first;
     // Room for the most the result can hold: the pages that it does not fill are never touched,
     // so they cost address space but no memory, and the merge runs once instead of counting
     // first.
