@@ -47,6 +47,32 @@ uint64_t CRecordOrder::Prefix(const char* record) const
     return prefix;
 }
 
+uint32_t CRecordOrder::Hash(const char* record) const
+{
+    const uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+    uint64_t hash = 0;
+    for (const SColumn& column : m_Columns)
+    {
+        const char* field = record + column.offset;
+        if (column.isInt)
+        {
+            hash = (hash ^ static_cast<uint32_t>(CAttributeInt::ReadField(field))) * kMultiplier;
+            continue;
+        }
+        // Up to the NUL only: Compare looks no further.
+        for (size_t i = 0; i < column.size && field[i] != 0; ++i)
+        {
+            hash = (hash ^ static_cast<unsigned char>(field[i])) * kMultiplier;
+        }
+        // Ends the field, so that "ab","c" and "a","bc" differ.
+        hash = (hash ^ 0x100) * kMultiplier;
+    }
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9u;
+    hash ^= hash >> 32;
+    return static_cast<uint32_t>(hash);
+}
+
 namespace
 {
 
@@ -258,5 +284,69 @@ CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CReco
 
 template CSortedPositions<uint32_t> SortedSet(const std::vector<char*>&, const CRecordOrder&, int);
 template CSortedPositions<uint64_t> SortedSet(const std::vector<char*>&, const CRecordOrder&, int);
+
+// Open addressing in a table at most half full, which grows while it stays small or while
+// three of four records have been repeats: so hashing never holds much more than the sort keys
+// of the whole list would, and a list of few repeats costs it a small table's worth of work. A
+// slot holds the key's hash and 1 + the index of its record in distinct, 0 when free.
+bool DistinctRecords(const std::vector<char*>& records, const CRecordOrder& order,
+                     std::vector<char*>& distinct)
+{
+    struct SSlot
+    {
+        uint32_t hash;
+        uint32_t entry;
+    };
+    // A table of this many slots stays within the cache, whatever it saves.
+    const size_t kSmallSlots = size_t(1) << 16;
+    const size_t kLargestSlots = size_t(1) << 31;
+    distinct.clear();
+    std::vector<SSlot> slots(16);
+    auto findSlot = [&slots](uint32_t hash, auto isRecord)
+    {
+        const size_t mask = slots.size() - 1;
+        size_t slot = hash & mask;
+        while (slots[slot].entry != 0 && !(slots[slot].hash == hash && isRecord(slots[slot])))
+        {
+            slot = (slot + 1) & mask;
+        }
+        return slot;
+    };
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        char* record = records[i];
+        const uint32_t hash = order.Hash(record);
+        auto isRecord = [&distinct, &order, record](const SSlot& slot)
+        { return order.Compare(distinct[slot.entry - 1], record) == 0; };
+        size_t slot = findSlot(hash, isRecord);
+        if (slots[slot].entry != 0)
+        {
+            continue;
+        }
+        if ((distinct.size() + 1) * 2 > slots.size())
+        {
+            if (slots.size() >= kLargestSlots ||
+                (slots.size() >= kSmallSlots && distinct.size() * 4 > i))
+            {
+                distinct.clear();
+                distinct.shrink_to_fit();
+                return false;
+            }
+            std::vector<SSlot> old(slots.size() * 2);
+            old.swap(slots);
+            for (const SSlot& entry : old)
+            {
+                if (entry.entry != 0)
+                {
+                    slots[findSlot(entry.hash, [](const SSlot&) { return false; })] = entry;
+                }
+            }
+            slot = findSlot(hash, isRecord);
+        }
+        distinct.push_back(record);
+        slots[slot] = SSlot{hash, static_cast<uint32_t>(distinct.size())};
+    }
+    return true;
+}
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

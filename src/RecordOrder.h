@@ -52,6 +52,9 @@ public:
     // so different prefixes order two records by themselves.
     uint64_t Prefix(const char* record) const;
 
+    // Equal for records that Compare finds equal.
+    uint32_t Hash(const char* record) const;
+
     // Whether equal prefixes mean equal records.
     bool PrefixIsWholeKey() const { return m_KeySize <= 8; }
 
@@ -115,6 +118,13 @@ inline bool HasSmallPositions(const std::vector<char*>& records)
 template <typename Index>
 CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CRecordOrder& order,
                                   int threads = 1);
+
+// The first record of each key of the list, in list order, into distinct; or false, with distinct
+// empty, when the list turns out to hold many keys and fewer than three of four of its records
+// repeat one. Sorting the distinct records of a list of many repeats then costs little, where
+// sorting all of them would hold the whole list's sort keys for a handful of results.
+bool DistinctRecords(const std::vector<char*>& records, const CRecordOrder& order,
+                     std::vector<char*>& distinct);
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 

@@ -48,6 +48,32 @@ CTable* CTable::Project(const std::vector<CAttribute*>& attributes, int threads)
 namespace
 {
 
+// A sorted set's records lie scattered over the arenas, and its positions over the record list:
+// the list's entry is asked for twice as far ahead as the record it points to. Inlined by force:
+// a call to a function that only prefetches looks free of effects, and the compiler drops it.
+template <typename Index>
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void
+PrefetchAhead(const CSortedPositions<Index>& set, const std::vector<char*>& records, size_t index)
+{
+#if defined(__GNUC__)
+    if (index + 2 * kPrefetchDistance < set.GetCount())
+    {
+        __builtin_prefetch(&records[set[index + 2 * kPrefetchDistance]]);
+    }
+    if (index + kPrefetchDistance < set.GetCount())
+    {
+        __builtin_prefetch(records[set[index + kPrefetchDistance]]);
+    }
+#else
+    (void)set;
+    (void)records;
+    (void)index;
+#endif
+}
+
 // The projected records of the sorted set of records, by the order of the listed columns.
 template <typename Index>
 void InsertProjected(const std::vector<char*>& records, const std::vector<CAttribute*>& attributes,
@@ -57,23 +83,30 @@ void InsertProjected(const std::vector<char*>& records, const std::vector<CAttri
     result.ReserveRecords(sorted.GetCount());
     for (size_t i = 0; i < sorted.GetCount(); ++i)
     {
+        PrefetchAhead(sorted, records, i);
         result.Insert(result.CreateRecord(records[sorted[i]], attributes));
     }
 }
 
 }  // namespace
 
+// A projection often keeps few of many records: those are found first, by hashing, so that
+// neither the memory nor the time of the sort grows with the records that repeat a key. Below
+// a few thousand records the sort is cheap and small, and hashing would only add a pass.
 void CTable::ProjectInto(const std::vector<CAttribute*>& attributes, CTable& result,
                          int threads) const
 {
     const CRecordOrder order(attributes);
-    if (HasSmallPositions(m_Records))
+    std::vector<char*> distinct;
+    const bool fewKeys = m_Records.size() >= 4096 && DistinctRecords(m_Records, order, distinct);
+    const std::vector<char*>& records = fewKeys ? distinct : m_Records;
+    if (HasSmallPositions(records))
     {
-        InsertProjected<uint32_t>(m_Records, attributes, order, result, threads);
+        InsertProjected<uint32_t>(records, attributes, order, result, threads);
     }
     else
     {
-        InsertProjected<uint64_t>(m_Records, attributes, order, result, threads);
+        InsertProjected<uint64_t>(records, attributes, order, result, threads);
     }
 }
 
@@ -102,32 +135,6 @@ void CTable::CopyInto(CTable& result) const
 
 namespace
 {
-
-// A sorted set's records lie scattered over the arenas, and its positions over the record list:
-// the list's entry is asked for twice as far ahead as the record it points to. Inlined by force:
-// a call to a function that only prefetches looks free of effects, and the compiler drops it.
-template <typename Index>
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
-inline void
-PrefetchAhead(const CSortedPositions<Index>& set, const std::vector<char*>& records, size_t index)
-{
-#if defined(__GNUC__)
-    if (index + 2 * kPrefetchDistance < set.GetCount())
-    {
-        __builtin_prefetch(&records[set[index + 2 * kPrefetchDistance]]);
-    }
-    if (index + kPrefetchDistance < set.GetCount())
-    {
-        __builtin_prefetch(records[set[index + kPrefetchDistance]]);
-    }
-#else
-    (void)set;
-    (void)records;
-    (void)index;
-#endif
-}
 
 // Walks both operands as sorted sets by left's order, as a merge of two sorted lists. Every
 // record taken into the result is handed to emit; right's records have left's layout. The sets
