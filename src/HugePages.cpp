@@ -3,6 +3,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -29,7 +30,9 @@ void AdviseHugePages(void* memory, size_t size)
 void ReleasePages(void* memory, size_t size)
 {
 #if defined(__linux__)
-    const uintptr_t kPage = 4096;
+    // The system's own page size: it rounds the length up to whole pages, so with a size
+    // assumed smaller it would discard memory past the end.
+    static const uintptr_t kPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     const uintptr_t begin = (reinterpret_cast<uintptr_t>(memory) + kPage - 1) / kPage * kPage;
     const uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + size) / kPage * kPage;
     if (begin < end)
