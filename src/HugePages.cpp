@@ -3,6 +3,10 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
@@ -20,6 +24,31 @@ void AdviseHugePages(void* memory, size_t size)
 #else
     (void)memory;
     (void)size;
+#endif
+}
+
+void ReleasePages(void* memory, size_t size)
+{
+#if defined(__linux__)
+    // The system's own page size: it rounds the length up to whole pages, so with a size
+    // assumed smaller it would discard memory past the end.
+    static const uintptr_t kPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(memory) + kPage - 1) / kPage * kPage;
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + size) / kPage * kPage;
+    if (begin < end)
+    {
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+    }
+#else
+    (void)memory;
+    (void)size;
+#endif
+}
+
+void ReleaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 

@@ -20,6 +20,16 @@ const size_t kHugePageSize = size_t(1) << 21;
 // Only advice: the memory works the same whether or not the system takes it.
 void AdviseHugePages(void* memory, size_t size);
 
+// Hands freed memory back to the system where the allocator would keep it. An array freed in
+// the middle of the heap (below the size that the allocator maps on its own, which grows with
+// the arrays freed before) otherwise stays resident as long as the process.
+void ReleaseFreedMemory();
+
+// Gives the system back the whole pages within [memory, memory + size) while the block they lie
+// in stays allocated: they read as zeros afterwards. For the front of a large array that will
+// not be read again.
+void ReleasePages(void* memory, size_t size);
+
 // At least size bytes, released with std::free; size becomes the block's usable size. Null
 // when memory is short.
 char* AllocateBlock(size_t& size);

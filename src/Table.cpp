@@ -59,7 +59,9 @@ void CTable::DestroyRecords()
     }
 }
 
-// The list moves to fresh memory, so that a large one may get huge pages (ReserveFresh).
+// The list moves to fresh memory, so that a large one may get huge pages (ReserveFresh). A
+// list that grows record by record leaves its former arrays behind, half of its size in all:
+// they go back to the system instead of staying with the process.
 void CTable::ReserveRecords(size_t count)
 {
     if (count <= m_Records.capacity())
@@ -70,6 +72,12 @@ void CTable::ReserveRecords(size_t count)
     ReserveFresh(grown, count);
     grown.assign(m_Records.begin(), m_Records.end());
     m_Records.swap(grown);
+    const bool large = grown.capacity() * sizeof(char*) >= kHugePageSize;
+    std::vector<char*>().swap(grown);
+    if (large)
+    {
+        ReleaseFreedMemory();
+    }
 }
 
 void CTable::ShareRecordsOf(const CTable& source)

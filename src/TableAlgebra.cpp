@@ -8,8 +8,6 @@
 #include "RecordOrder.h"
 #include "ReportLines.h"
 
-#include <future>
-
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
@@ -47,14 +45,68 @@ CTable* CTable::Project(const std::vector<CAttribute*>& attributes, int threads)
     return result.release();
 }
 
+namespace
+{
+
+// A sorted set's records lie scattered over the arenas, and its positions over the record list:
+// the list's entry is asked for twice as far ahead as the record it points to. Inlined by force:
+// a call to a function that only prefetches looks free of effects, and the compiler drops it.
+template <typename Index>
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void
+PrefetchAhead(const CSortedPositions<Index>& set, const std::vector<char*>& records, size_t index)
+{
+#if defined(__GNUC__)
+    if (index + 2 * kPrefetchDistance < set.GetCount())
+    {
+        __builtin_prefetch(&records[set[index + 2 * kPrefetchDistance]]);
+    }
+    if (index + kPrefetchDistance < set.GetCount())
+    {
+        __builtin_prefetch(records[set[index + kPrefetchDistance]]);
+    }
+#else
+    (void)set;
+    (void)records;
+    (void)index;
+#endif
+}
+
+// The projected records of the sorted set of records, by the order of the listed columns.
+template <typename Index>
+void InsertProjected(const std::vector<char*>& records, const std::vector<CAttribute*>& attributes,
+                     const CRecordOrder& order, CTable& result, int threads)
+{
+    CSortedPositions<Index> sorted = SortedSet<Index>(records, order, threads);
+    result.ReserveRecords(sorted.GetCount());
+    for (size_t i = 0; i < sorted.GetCount(); ++i)
+    {
+        PrefetchAhead(sorted, records, i);
+        result.Insert(result.CreateRecord(records[sorted[i]], attributes));
+    }
+}
+
+}  // namespace
+
+// A projection often keeps few of many records: those are found first, by hashing, so that
+// neither the memory nor the time of the sort grows with the records that repeat a key. Below
+// a few thousand records the sort is cheap and small, and hashing would only add a pass.
 void CTable::ProjectInto(const std::vector<CAttribute*>& attributes, CTable& result,
                          int threads) const
 {
-    std::vector<const char*> sorted = SortedSet(m_Records, CRecordOrder(attributes), threads);
-    result.ReserveRecords(sorted.size());
-    for (const char* record : sorted)
+    const CRecordOrder order(attributes);
+    std::vector<char*> distinct;
+    const bool fewKeys = m_Records.size() >= 4096 && DistinctRecords(m_Records, order, distinct);
+    const std::vector<char*>& records = fewKeys ? distinct : m_Records;
+    if (HasSmallPositions(records))
     {
-        result.Insert(result.CreateRecord(record, attributes));
+        InsertProjected<uint32_t>(records, attributes, order, result, threads);
+    }
+    else
+    {
+        InsertProjected<uint64_t>(records, attributes, order, result, threads);
     }
 }
 
@@ -85,78 +137,109 @@ namespace
 {
 
 // Walks both operands as sorted sets by left's order, as a merge of two sorted lists. Every
-// record taken into the result is handed to emit; right's records have left's layout.
-template <bool kUnion, typename Emit>
-void Merge(const std::vector<const char*>& left, const std::vector<const char*>& right,
+// record taken into the result is handed to emit; right's records have left's layout. The sets
+// hand back the memory of what has been read as the result grows.
+template <bool kUnion, typename Index, typename Emit>
+void Merge(CSortedPositions<Index>& leftSet, const std::vector<char*>& left,
+           CSortedPositions<Index>& rightSet, const std::vector<char*>& right,
            const CRecordOrder& order, Emit emit)
 {
+    const size_t kReleaseEvery = size_t(1) << 16;
     size_t l = 0, r = 0;
-    while (l < left.size() && r < right.size())
+    auto release = [&leftSet, &rightSet, &l, &r](size_t step)
     {
-        PrefetchAhead(left, l);
-        PrefetchAhead(right, r);
-        int comparison = order.Compare(left[l], right[r]);
+        if (step % kReleaseEvery == 0)
+        {
+            leftSet.ReleaseBefore(l);
+            rightSet.ReleaseBefore(r);
+        }
+    };
+    size_t step = 0;
+    while (l < leftSet.GetCount() && r < rightSet.GetCount())
+    {
+        release(++step);
+        PrefetchAhead(leftSet, left, l);
+        PrefetchAhead(rightSet, right, r);
+        char* leftRecord = left[leftSet[l]];
+        char* rightRecord = right[rightSet[r]];
+        int comparison = order.Compare(leftRecord, rightRecord);
         if (comparison < 0)
         {
-            emit(left[l++]);
+            emit(leftRecord);
+            ++l;
         }
         else if (comparison == 0)
         {
             if (kUnion)
             {
-                emit(left[l]);
+                emit(leftRecord);
             }
             ++l;
             ++r;
         }
-        else if (kUnion)
-        {
-            emit(right[r++]);
-        }
         else
         {
+            if (kUnion)
+            {
+                emit(rightRecord);
+            }
             ++r;
         }
     }
-    for (; l < left.size(); ++l)
+    for (; l < leftSet.GetCount(); ++l)
     {
-        emit(left[l]);
+        release(++step);
+        PrefetchAhead(leftSet, left, l);
+        emit(left[leftSet[l]]);
     }
-    for (; kUnion && r < right.size(); ++r)
+    for (; kUnion && r < rightSet.GetCount(); ++r)
     {
-        emit(right[r]);
+        release(++step);
+        PrefetchAhead(rightSet, right, r);
+        emit(right[rightSet[r]]);
     }
 }
 
 // The result shares the operands' records instead of copying them: it keeps their records
 // alive, and nothing writes a record once it is listed.
-template <bool kUnion>
-void MergeInto(const CTable& left, const CTable& right, CTable& result, int threads)
+template <bool kUnion, typename Index>
+void MergeSets(const CTable& left, const CTable& right, CTable& result, int threads)
 {
-    CRecordOrder order(left.GetSchema());
-    std::vector<const char*> leftSet;
-    std::vector<const char*> rightSet;
-    // Two large operands sort on a thread each; otherwise the larger gets every thread.
-    if (threads > 1 && std::min(left.GetRecordCount(), right.GetRecordCount()) >= kParallelRecords)
-    {
-        auto sortLeft = std::async(std::launch::async,
-                                   [&left, &order] { return SortedSet(left.GetRecords(), order); });
-        rightSet = SortedSet(right.GetRecords(), order);
-        leftSet = sortLeft.get();
-    }
-    else
-    {
-        leftSet = SortedSet(left.GetRecords(), order, threads);
-        rightSet = SortedSet(right.GetRecords(), order, threads);
-    }
-    size_t count = 0;
-    Merge<kUnion>(leftSet, rightSet, order, [&count](const char*) { ++count; });
-    result.ReserveRecords(count);
+    const CRecordOrder order(left.GetSchema());
+    const std::vector<char*>& leftRecords = left.GetRecords();
+    const std::vector<char*>& rightRecords = right.GetRecords();
+    // One operand after the other, each on every thread: sorting both at once would hold the
+    // sort keys of both (12 bytes a record), more than all that the merge holds. The larger goes
+    // first, while nothing else is held.
+    const bool leftFirst = leftRecords.size() >= rightRecords.size();
+    CSortedPositions<Index> first =
+        SortedSet<Index>(leftFirst ? leftRecords : rightRecords, order, threads);
+    CSortedPositions<Index> second =
+        SortedSet<Index>(leftFirst ? rightRecords : leftRecords, order, threads);
+    CSortedPositions<Index>& leftSet = leftFirst ? first : second;
+    CSortedPositions<Index>& rightSet = leftFirst ? second : first;
+    // Room for the most the result can hold: the pages that it does not fill are never touched,
+    // so they cost address space but no memory, and the merge runs once instead of counting
+    // first.
+    result.ReserveRecords(leftSet.GetCount() + (kUnion ? rightSet.GetCount() : 0));
     result.ShareRecordsOf(left);
     result.ShareRecordsOf(right);
     CTable* target = &result;
-    Merge<kUnion>(leftSet, rightSet, order,
-                  [target](const char* record) { target->Insert(const_cast<char*>(record)); });
+    Merge<kUnion>(leftSet, leftRecords, rightSet, rightRecords, order,
+                  [target](char* record) { target->Insert(record); });
+}
+
+template <bool kUnion>
+void MergeInto(const CTable& left, const CTable& right, CTable& result, int threads)
+{
+    if (HasSmallPositions(left.GetRecords()) && HasSmallPositions(right.GetRecords()))
+    {
+        MergeSets<kUnion, uint32_t>(left, right, result, threads);
+    }
+    else
+    {
+        MergeSets<kUnion, uint64_t>(left, right, result, threads);
+    }
 }
 
 template <bool kUnion>

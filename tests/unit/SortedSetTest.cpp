@@ -4,18 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <memory>
+#include <set>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "RecordOrder.h"
 #include "TableBuilder.h"
 
 namespace
 {
 
 using QueryEvaluator::CAttribute;
+using QueryEvaluator::CRecordOrder;
+using QueryEvaluator::CSortedPositions;
 using QueryEvaluator::CTable;
 using RaevalTest::AddRow;
 using RaevalTest::kInt;
@@ -177,6 +182,112 @@ TEST(SortedSetTest, SortedInputIsKeptAsItIs)
     AddRow(*table, {"3", ""});
     std::unique_ptr<CTable> projected(table->Project(table->GetSchema()));
     EXPECT_EQ(Rows(*projected), Rows(*table));
+}
+
+// Positions take 4 bytes where the list allows, 8 beyond: both widths give the same set.
+TEST(SortedSetTest, PositionsOfEitherWidthAgree)
+{
+    std::mt19937 random(5);
+    for (const SLayout& layout : kLayouts)
+    {
+        for (int rows : {0, 1, 300, 6000})
+        {
+            SCOPED_TRACE(std::string(layout.what) + ", " + std::to_string(rows) + " rows");
+            std::unique_ptr<CTable> table = RandomTable(random, "T", layout.columns, rows);
+            const CRecordOrder order(table->GetSchema());
+            CSortedPositions<uint32_t> narrow =
+                QueryEvaluator::SortedSet<uint32_t>(table->GetRecords(), order);
+            CSortedPositions<uint64_t> wide =
+                QueryEvaluator::SortedSet<uint64_t>(table->GetRecords(), order);
+            std::vector<size_t> narrowPositions;
+            std::vector<size_t> widePositions;
+            for (size_t i = 0; i < narrow.GetCount(); ++i)
+            {
+                narrowPositions.push_back(narrow[i]);
+            }
+            for (size_t i = 0; i < wide.GetCount(); ++i)
+            {
+                widePositions.push_back(wide[i]);
+            }
+            EXPECT_EQ(narrowPositions, widePositions);
+            EXPECT_EQ(narrow.GetCount(),
+                      Rows(*Reference({table.get()}, table->GetSchema())).size());
+        }
+    }
+}
+
+// A projection first drops the records that repeat a key, by hashing: equal keys must meet
+// whatever the other columns hold, different keys must stay apart even where they split a text
+// differently between two columns, and a list of keys that rarely repeat is left to the sort.
+TEST(SortedSetTest, DistinctRecordsKeepTheFirstRecordOfEachKey)
+{
+    struct SCase
+    {
+        const char* what;
+        int rows;
+        std::function<Strings(int)> row;  // a, s, t, b
+        bool fewKeys;
+    };
+    auto text = [](int i) { return std::string(kTexts[i % (sizeof kTexts / sizeof kTexts[0])]); };
+    const SCase cases[] = {
+        {"185 keys interleaved", 20000,
+         [&](int i) {
+             return Strings{std::to_string(i % 37 - 18), text(i % 5), "", std::to_string(i)};
+         },
+         true},
+        {"40000 keys in runs of 5, past the small table", 200000,
+         [&](int i) {
+             return Strings{std::to_string(i / 5), text(i / 5), "x", std::to_string(-i)};
+         },
+         true},
+        {"every key once", 100000,
+         [&](int i) {
+             return Strings{std::to_string(i), text(i), "", "0"};
+         },
+         false},
+        {"a text split between two columns", 5000,
+         [](int i)
+         {
+             const Strings splits[] = {{"0", "ab", "c", "1"},
+                                       {"0", "a", "bc", "2"},
+                                       {"0", "abc", "", "3"},
+                                       {"0", "", "abc", "4"}};
+             return splits[i % 4];
+         },
+         true},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        std::unique_ptr<CTable> table =
+            MakeTable("T", {{"a", kInt}, {"s", 12}, {"t", 4}, {"b", kInt}});
+        for (int i = 0; i < test.rows; ++i)
+        {
+            AddRow(*table, test.row(i));
+        }
+        // Not b, which differs between records of one key.
+        const std::vector<CAttribute*> key = {table->GetAttribute(1), table->GetAttribute(2),
+                                              table->GetAttribute(0)};
+        std::vector<char*> expected;
+        std::set<Strings> seen;
+        for (char* record : table->GetRecords())
+        {
+            Strings fields;
+            for (const CAttribute* column : key)
+            {
+                fields.push_back(column->GetValue(record));
+            }
+            if (seen.insert(fields).second)
+            {
+                expected.push_back(record);
+            }
+        }
+        std::vector<char*> distinct(1, nullptr);
+        const bool fewKeys =
+            QueryEvaluator::DistinctRecords(table->GetRecords(), CRecordOrder(key), distinct);
+        EXPECT_EQ(fewKeys, test.fewKeys);
+        EXPECT_EQ(distinct, fewKeys ? expected : std::vector<char*>());
+    }
 }
 
 // Union and difference list their operands' records instead of copying them; the records must
