@@ -125,7 +125,9 @@ void CQueryEvaluator::WriteQueryAndTables()
 
 // With a second thread, the query and the tables are written while the plan is built and
 // evaluated; the output file gets the same bytes, and a report the same order, as one after the
-// other: an error in writing wins over one in the query, which comes after the tables.
+// other: an error in writing wins over one in the query, which comes after the tables. The
+// evaluation keeps every thread: writing the tables ends well before it, and its core would
+// idle for the rest.
 void CQueryEvaluator::Execute(const SRunSettings& settings, std::ostream& trace)
 {
     m_File.Read(*m_pInput, settings.threads);
@@ -143,9 +145,8 @@ void CQueryEvaluator::Execute(const SRunSettings& settings, std::ostream& trace)
     try
     {
         m_File.BuildPlan();
-        evaluator = std::make_unique<CPlanEvaluator>(
-            m_File.GetPlan(), m_File.GetInputs(),
-            echo.valid() ? settings.threads - 1 : settings.threads);
+        evaluator = std::make_unique<CPlanEvaluator>(m_File.GetPlan(), m_File.GetInputs(),
+                                                     settings.threads);
         result = &evaluator->Evaluate();
     }
     catch (...)
