@@ -32,12 +32,13 @@ void ReleasePages(void* memory, size_t size)
 #if defined(__linux__)
     // The system's own page size: it rounds the length up to whole pages, so with a size
     // assumed smaller it would discard memory past the end.
-    static const uintptr_t kPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(memory) + kPage - 1) / kPage * kPage;
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + size) / kPage * kPage;
-    if (begin < end)
+    static const size_t kPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t address = reinterpret_cast<uintptr_t>(memory);
+    const size_t skip = (kPage - address % kPage) % kPage;
+    const size_t past = (address + size) % kPage;
+    if (size > skip + past)
     {
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+        madvise(static_cast<char*>(memory) + skip, size - skip - past, MADV_DONTNEED);
     }
 #else
     (void)memory;

@@ -276,7 +276,8 @@ CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CReco
     void* shrunk = std::realloc(memory.get(), std::max<size_t>(kept, 1) * sizeof(Index));
     if (shrunk != nullptr)
     {
-        memory.release();
+        // realloc has freed or kept the old block; only the new one is owned now.
+        static_cast<void>(memory.release());
         memory.reset(shrunk);
     }
     return CSortedPositions<Index>(static_cast<Index*>(memory.release()), kept);
