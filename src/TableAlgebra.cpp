@@ -48,32 +48,6 @@ CTable* CTable::Project(const std::vector<CAttribute*>& attributes, int threads)
 namespace
 {
 
-// A sorted set's records lie scattered over the arenas, and its positions over the record list:
-// the list's entry is asked for twice as far ahead as the record it points to. Inlined by force:
-// a call to a function that only prefetches looks free of effects, and the compiler drops it.
-template <typename Index>
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
-inline void
-PrefetchAhead(const CSortedPositions<Index>& set, const std::vector<char*>& records, size_t index)
-{
-#if defined(__GNUC__)
-    if (index + 2 * kPrefetchDistance < set.GetCount())
-    {
-        __builtin_prefetch(&records[set[index + 2 * kPrefetchDistance]]);
-    }
-    if (index + kPrefetchDistance < set.GetCount())
-    {
-        __builtin_prefetch(records[set[index + kPrefetchDistance]]);
-    }
-#else
-    (void)set;
-    (void)records;
-    (void)index;
-#endif
-}
-
 // The projected records of the sorted set of records, by the order of the listed columns.
 template <typename Index>
 void InsertProjected(const std::vector<char*>& records, const std::vector<CAttribute*>& attributes,
