@@ -152,19 +152,24 @@ void CLexer::ReadBlock()
     m_LookAhead = *m_pNext++;
 }
 
-bool CLexer::IsAlphabetic(char c) const
+bool CLexer::IsAlphabetic(char c)
 {
     return IsOfClass(c, CLASS_ALPHABETIC);
 }
 
-bool CLexer::IsNumeric(char c) const
+bool CLexer::IsNumeric(char c)
 {
     return IsOfClass(c, CLASS_NUMERIC);
 }
 
-bool CLexer::IsAlphameric(char c) const
+bool CLexer::IsAlphameric(char c)
 {
     return IsOfClass(c, CLASS_ALPHABETIC | CLASS_NUMERIC);
+}
+
+bool CLexer::IsNameCharacter(char c)
+{
+    return IsOfClass(c, CLASS_NAME);
 }
 
 bool CLexer::IsWhitespace(char c) const

@@ -110,9 +110,11 @@ public:
     void Expect(const std::string& text);
     void Expect(int kind);
 
-    bool IsAlphabetic(char c) const;
-    bool IsNumeric(char c) const;
-    bool IsAlphameric(char c) const;
+    static bool IsAlphabetic(char c);
+    static bool IsNumeric(char c);
+    static bool IsAlphameric(char c);
+    // What continues a name: a letter, a digit, a minus sign or a full stop.
+    static bool IsNameCharacter(char c);
 
     // Drops the look-ahead and reads raw characters up to the next newline (not kept).
     void ReadLine(std::string& line);

@@ -23,7 +23,44 @@ enum EScanResult
 
 // Reads an integer as "%d" does: leading white space, an optional sign, then digits up to the
 // first other character. Unlike sscanf it tells a number that does not fit in an int apart.
-EScanResult ScanInteger(const char* text, int& value);
+// With end, SCAN_OK also gives the first character after the digits.
+// Inline: the loader reads every int field of every record through it.
+inline EScanResult ScanInteger(const char* text, int& value, const char** end = nullptr)
+{
+    value = 0;
+    // The white space of the "C" locale, the only one this program runs in, without a call per
+    // character: every field of every loaded record comes through here.
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+    {
+        ++text;
+    }
+    bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+    {
+        ++text;
+    }
+    if (*text < '0' || *text > '9')
+    {
+        return SCAN_NONE;
+    }
+    // Accumulated as a magnitude so that -2147483648 fits.
+    const long long limit = negative ? 2147483648LL : 2147483647LL;
+    long long magnitude = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+    {
+        magnitude = magnitude * 10 + (*text - '0');
+        if (magnitude > limit)
+        {
+            return SCAN_OUT_OF_RANGE;
+        }
+    }
+    value = static_cast<int>(negative ? -magnitude : magnitude);
+    if (end != nullptr)
+    {
+        *end = text;
+    }
+    return SCAN_OK;
+}
 
 // Appends the decimal form of value, as "%d" writes it.
 void AppendInteger(std::string& out, int value);

@@ -1,5 +1,6 @@
 #include "stdafx.h"
 #include "RecordLines.h"
+#include "Operand.h"
 
 #include <future>
 
@@ -16,6 +17,7 @@ const size_t kParallelBytes = size_t(1) << 18;
 // How often a second thread looks whether the first has stopped.
 const size_t kStopCheckLines = 1024;
 
+// The blanks of a plain line: the few of the lexer's white space that plain files hold.
 inline bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r';
@@ -33,17 +35,6 @@ inline const char* SkipBlanks(const char* c)
 inline bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-inline bool IsLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-// What continues a name lexeme.
-inline bool IsNameCharacter(char c)
-{
-    return IsLetter(c) || IsDigit(c) || c == '-' || c == '.';
 }
 
 // What may follow a field for its lexeme to end there and a separator or the line end to come.
@@ -205,28 +196,22 @@ const char* CRecordLineReader::ReadLine(const char* line, char* record) const
     return *c == '\n' ? c + 1 : nullptr;
 }
 
-// An optional minus and digits, as ScanInteger takes them, within the int range.
+// An optional minus and digits within the int range. The blanks and the plus sign that
+// ScanInteger would take too are not part of a number lexeme.
 const char* CRecordLineReader::ReadInt(const char* field, char* target)
 {
-    const bool negative = *field == '-';
-    const char* c = field + (negative ? 1 : 0);
-    if (!IsDigit(*c))
+    if (!IsDigit(field[*field == '-' ? 1 : 0]))
     {
         return nullptr;
     }
-    const long long limit = negative ? 2147483648LL : 2147483647LL;
-    long long magnitude = 0;
-    for (; IsDigit(*c); ++c)
+    int value;
+    const char* end = nullptr;
+    if (ScanInteger(field, value, &end) != SCAN_OK)
     {
-        magnitude = magnitude * 10 + (*c - '0');
-        if (magnitude > limit)
-        {
-            return nullptr;
-        }
+        return nullptr;
     }
-    const int value = static_cast<int>(negative ? -magnitude : magnitude);
     std::memcpy(target, &value, sizeof value);
-    return c;
+    return end;
 }
 
 // A quoted text closed on its line, or a name; its bytes and zeros up to the column's size.
@@ -246,9 +231,9 @@ const char* CRecordLineReader::ReadText(const char* field, char* target, size_t 
             return nullptr;
         }
     }
-    else if (IsLetter(*c))
+    else if (CLexer::IsAlphabetic(*c))
     {
-        while (IsNameCharacter(*c))
+        while (CLexer::IsNameCharacter(*c))
         {
             ++c;
         }
