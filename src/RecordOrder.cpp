@@ -210,15 +210,11 @@ CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CReco
         return CSortedPositions<Index>(count);
     }
 
-    const size_t bytes = count * sizeof(SKeyed<Index>);
-    std::unique_ptr<void, SFreeMemory> memory(std::malloc(bytes));
+    size_t bytes = count * sizeof(SKeyed<Index>);
+    std::unique_ptr<void, SFreeMemory> memory(AllocateBlock(bytes));
     if (memory == nullptr)
     {
         throw std::bad_alloc();
-    }
-    if (bytes >= kHugePageSize)
-    {
-        AdviseHugePages(memory.get(), bytes);
     }
     SKeyed<Index>* keyed = static_cast<SKeyed<Index>*>(memory.get());
     std::pair<uint64_t, uint64_t> range;
