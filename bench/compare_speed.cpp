@@ -15,11 +15,11 @@
 #include <sstream>
 #include <string>
 
-#include "CounterexampleSearch.h"
-#include "PlanEvaluator.h"
-#include "QueryFile.h"
-#include "ResultComparison.h"
-#include "ValueDomains.h"
+#include "compare/CounterexampleSearch.h"
+#include "plan/PlanEvaluator.h"
+#include "engine/QueryFile.h"
+#include "compare/ResultComparison.h"
+#include "compare/ValueDomains.h"
 
 namespace
 {

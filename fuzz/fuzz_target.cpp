@@ -20,7 +20,7 @@
 #include <sstream>
 #include <string>
 
-#include "QueryEvaluator.h"
+#include "cli/QueryEvaluator.h"
 
 // The linker sends the program's own calls of the C allocation functions here (--wrap), so that
 // they count against the budget too; the __real_ functions are the sanitizer's.

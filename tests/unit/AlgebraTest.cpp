@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "Expression.h"
+#include "table/Expression.h"
 #include "TableBuilder.h"
 
 namespace

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Check.h"
+#include "diagnose/Check.h"
 
 namespace
 {

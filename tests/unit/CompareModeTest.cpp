@@ -13,10 +13,10 @@
 
 #include <unistd.h>
 
-#include "CompareMode.h"
-#include "PlanEvaluator.h"
-#include "QueryFile.h"
-#include "ResultComparison.h"
+#include "compare/CompareMode.h"
+#include "plan/PlanEvaluator.h"
+#include "engine/QueryFile.h"
+#include "compare/ResultComparison.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Expression.h"
+#include "table/Expression.h"
 #include "TableBuilder.h"
 
 namespace

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "CounterexampleSearch.h"
-#include "QueryFile.h"
-#include "TablePrint.h"
-#include "ValueDomains.h"
+#include "compare/CounterexampleSearch.h"
+#include "engine/QueryFile.h"
+#include "output/TablePrint.h"
+#include "compare/ValueDomains.h"
 
 namespace
 {

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Diagnostic.h"
-#include "QueryFile.h"
-#include "ReportHints.h"
-#include "SourceLines.h"
-#include "Suggest.h"
+#include "diagnose/Diagnostic.h"
+#include "engine/QueryFile.h"
+#include "diagnose/ReportHints.h"
+#include "input/SourceLines.h"
+#include "diagnose/Suggest.h"
 
 namespace
 {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "Exception.h"
-#include "Lexer.h"
-#include "QueryEvaluator.h"
-#include "Table.h"
+#include "common/Exception.h"
+#include "input/Lexer.h"
+#include "cli/QueryEvaluator.h"
+#include "table/Table.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "Lexer.h"
+#include "input/Lexer.h"
 
 namespace
 {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "AttributeInt.h"
-#include "AttributeString.h"
-#include "Operand.h"
+#include "table/AttributeInt.h"
+#include "table/AttributeString.h"
+#include "table/Operand.h"
 
 namespace
 {

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Lexer.h"
-#include "Plan.h"
-#include "PlanEvaluator.h"
-#include "PlanRewrite.h"
-#include "QueryParser.h"
+#include "input/Lexer.h"
+#include "plan/Plan.h"
+#include "plan/PlanEvaluator.h"
+#include "plan/PlanRewrite.h"
+#include "plan/QueryParser.h"
 #include "TableBuilder.h"
 
 namespace

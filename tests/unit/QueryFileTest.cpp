@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "QueryFile.h"
+#include "engine/QueryFile.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "QueryFile.h"
-#include "TablePrint.h"
+#include "engine/QueryFile.h"
+#include "output/TablePrint.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ResultComparison.h"
+#include "compare/ResultComparison.h"
 #include "TableBuilder.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "ResultFormat.h"
+#include "output/ResultFormat.h"
 #include "TableBuilder.h"
 
 namespace

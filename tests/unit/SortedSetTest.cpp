@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "RecordOrder.h"
+#include "table/RecordOrder.h"
 #include "TableBuilder.h"
 
 namespace

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "QueryFile.h"
-#include "SqlNames.h"
-#include "SqlWriter.h"
+#include "engine/QueryFile.h"
+#include "sql/SqlNames.h"
+#include "sql/SqlWriter.h"
 
 namespace
 {

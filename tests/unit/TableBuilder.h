@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "AttributeInt.h"
-#include "AttributeString.h"
-#include "Table.h"
-#include "TableAlgebra.h"
-#include "TableJoin.h"
-#include "TablePrint.h"
+#include "table/AttributeInt.h"
+#include "table/AttributeString.h"
+#include "table/Table.h"
+#include "table/TableAlgebra.h"
+#include "table/TableJoin.h"
+#include "output/TablePrint.h"
 
 namespace RaevalTest
 {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "QueryFile.h"
-#include "ValueDomains.h"
+#include "engine/QueryFile.h"
+#include "compare/ValueDomains.h"
 
 namespace
 {

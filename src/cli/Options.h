@@ -1,0 +1,60 @@
+// The command line: options first, then the file names; "--" ends the options, and "-" is a
+// file name (standard input or output).
+#ifndef RAEVAL_OPTIONS_H
+#define RAEVAL_OPTIONS_H
+
+#include "common/stdafx.h"
+#include <optional>
+#include "output/ResultFormat.h"
+#include "sql/SqlDialect.h"
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+// What the run does with its file names; at most one mode option may be given.
+enum ERunMode
+{
+    MODE_PLAIN,    // INPUT OUTPUT
+    MODE_CHECK,    // --check INPUT
+    MODE_COMPARE,  // --compare REFERENCE ANSWER
+    MODE_SQL       // --sql INPUT [OUTPUT]
+};
+
+// Every option of the command line, with its default when not given.
+struct SOptions
+{
+    bool help = false;
+    bool version = false;
+    ERunMode mode = MODE_PLAIN;
+    bool trace = false;
+    bool explain = false;
+    bool bag = false;
+    double budget = 2.0;         // seconds, above 0
+    std::string counterexample;  // empty: none asked for
+    ESqlDialect dialect = SQL_DIALECT_SQLITE;
+    bool sqlQueryOnly = false;
+    std::optional<EResultFormat> result;  // none: the whole record, not the result alone
+    int threads = 0;                      // 0: as many as there are cores
+    // In the order the mode names them. A plain command line without any option may carry
+    // more than two; the run uses the first two.
+    std::vector<std::string> files;
+};
+
+// Reads argv[1] to argv[argc - 1] into options; argv is not changed. Returns false when the
+// command line cannot run: then problem is the one line that names what is wrong, without the
+// program name and the line end, or empty when a command line without any option has fewer
+// than two file names (that gets the usage line alone, as it always has), and options hold what
+// was read up to the problem. With --help or --version the file names are not checked. Uses
+// the C library's getopt_long and resets its global state first, so it may be called any number
+// of times in one process, but not from two threads at once.
+bool ParseOptions(int argc, char* const argv[], SOptions& options, std::string& problem);
+
+// The usage, each option on one line, for --help.
+void WriteHelp(std::ostream& out);
+
+// "raeval X.Y.Z\n", for --version.
+void WriteVersion(std::ostream& out);
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+
+#endif

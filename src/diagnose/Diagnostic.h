@@ -1,0 +1,45 @@
+// A message placed in the input file, written in the form that compilers use:
+//
+//   input.txt:4:9: error: Value 'Annabel' doesn't fit into attribute 'name'.
+//     4 | 1, 'Annabel', 10
+//       |    ^~~~~~~~~
+//   hint: 'name' is char(5), at most 5 bytes; this text has 7
+#ifndef RAEVAL_DIAGNOSTIC_H
+#define RAEVAL_DIAGNOSTIC_H
+
+#include "common/stdafx.h"
+#include "input/SourceLines.h"
+#include "input/SourceMap.h"
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+struct SDiagnostic
+{
+    enum ESeverity
+    {
+        ERROR,
+        WARNING
+    };
+    ESeverity severity = ERROR;
+    // Line 0: the message has no place in the file.
+    SSourcePosition position;
+    // The bytes that the caret line marks, from the position; at least the caret is drawn.
+    int length = 0;
+    std::string message;
+    // One line each, in order; none when nothing helps.
+    std::vector<std::string> hints;
+};
+
+// Writes the diagnostic about the file named inputName, as above: the location line, the
+// source line with the marks under it when lines can read it, then the hints. Without a place,
+// just "inputName: error: message" and the hints.
+void WriteDiagnostic(std::ostream& out, const std::string& inputName, const SDiagnostic& diagnostic,
+                     CSourceLines& lines);
+
+// By position, errors after warnings at one place; stable otherwise.
+void SortDiagnostics(std::vector<SDiagnostic>& diagnostics);
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+
+#endif

@@ -1,0 +1,105 @@
+#include "common/stdafx.h"
+#include "diagnose/FileHints.h"
+
+#include <regex>
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+namespace
+{
+
+// Line (from 1) of the query block as the file holds it, without its line end.
+std::string QueryLine(const CQueryFile& file, int line)
+{
+    const CSourceMap& map = file.GetQueryMap();
+    const size_t start = map.GetLineStart(line);
+    const size_t end =
+        line < map.GetLineCount() ? map.GetLineStart(line + 1) : file.GetQuery().size();
+    return file.GetQuery().substr(start, end - start);
+}
+
+bool IsBlanks(const std::string& line)
+{
+    return line.find_first_not_of(" \t") == std::string::npos;
+}
+
+// A name, "(", a name and a type word: the start of "Emp(id int, ...".
+bool IsHeader(const std::string& line)
+{
+    static const std::regex kHeader(
+        "^[ \t]*[A-Za-z][A-Za-z0-9.-]*[ \t]*\\([ \t]*[A-Za-z][A-Za-z0-9.-]*[ \t]+"
+        "(int|char)\\b");
+    return std::regex_search(line, kHeader);
+}
+
+}  // namespace
+
+int FindRunOnLine(const CQueryFile& file)
+{
+    const int count = file.GetQueryMap().GetLineCount();
+    for (int line = 2; line <= count; ++line)
+    {
+        const std::string text = QueryLine(file, line);
+        if (IsBlanks(text) || IsHeader(text))
+        {
+            return line;
+        }
+    }
+    return 0;
+}
+
+bool StartsWithHeader(const CQueryFile& file)
+{
+    return file.GetQueryMap().GetLineCount() > 0 && IsHeader(QueryLine(file, 1));
+}
+
+std::string RunOnHint(const CQueryFile& file)
+{
+    const int line = FindRunOnLine(file);
+    if (line == 0)
+    {
+        return std::string();
+    }
+    const int last = file.GetQueryMap().GetLineCount();
+    const std::string lines =
+        std::to_string(line) + (last > line ? " to " + std::to_string(last) : "");
+    if (IsBlanks(QueryLine(file, line)))
+    {
+        return "line " + std::to_string(line) +
+               " holds only blanks, which do not end the query block: only an empty line does, "
+               "so lines " +
+               lines + " were read as part of the query";
+    }
+    return "no empty line follows the query, so the table on line " + std::to_string(line) +
+           " was read as part of the query (lines " + lines + ")";
+}
+
+std::string WhyNoHeader(const SLexeme& lexeme)
+{
+    if (lexeme.kind == LEXEME_PUNCTUATION && lexeme.text == "\n")
+    {
+        return "one empty line ends the query block; a second one ends the tables before the first";
+    }
+    if (lexeme.kind == LEXEME_NUMBER || lexeme.kind == LEXEME_STRING)
+    {
+        return "an empty line ended the table above, and a record cannot begin a table";
+    }
+    if (lexeme.kind == LEXEME_NAME)
+    {
+        return "the input ends after the name";
+    }
+    return "a table begins with its name, not with '" + lexeme.text + "'";
+}
+
+std::string StopHint(const SLoadNotes& notes)
+{
+    if (notes.stop.line == 0)
+    {
+        return std::string();
+    }
+    return "loading stopped at line " + std::to_string(notes.stop.line) +
+           ", which cannot begin a table: " + WhyNoHeader(notes.stopLexeme);
+}
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

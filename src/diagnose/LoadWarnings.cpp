@@ -1,0 +1,148 @@
+#include "common/stdafx.h"
+#include "diagnose/LoadWarnings.h"
+#include "diagnose/FileHints.h"
+#include "diagnose/ReportHints.h"
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+namespace
+{
+
+std::string Quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+// "1 line", "2 lines"
+std::string Count(int count, const char* noun)
+{
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+SDiagnostic Warning(SSourcePosition position, int length, std::string message)
+{
+    SDiagnostic warning;
+    warning.severity = SDiagnostic::WARNING;
+    warning.position = position;
+    warning.length = length;
+    warning.message = std::move(message);
+    return warning;
+}
+
+SDiagnostic LenientNumber(const SLoadNote& note, const CTable& table)
+{
+    int value;
+    const bool partly = ScanInteger(note.lexeme.text.c_str(), value) == SCAN_OK;
+    SDiagnostic warning = Warning(note.position, static_cast<int>(RawLength(note.lexeme)),
+                                  "the field " + Quoted(note.lexeme.text) + " of the int column " +
+                                      Quoted(table.GetAttribute(note.column)->GetName()) +
+                                      " reads as " + std::to_string(value));
+    warning.hints.push_back(
+        partly ? "an int field is read up to the first character that is not a digit; there is "
+                 "no arithmetic in a field"
+               : "an int field without a number reads as 0; a text belongs in a char(N) column");
+    return warning;
+}
+
+// The missing fields read as their columns' neutral values.
+SDiagnostic FewerFields(const SLoadNote& note, const CTable& table)
+{
+    const int count = table.GetAttributeCount();
+    SDiagnostic warning = Warning(note.position, 0,
+                                  "the record has " + Count(note.column, "field") + ", but " +
+                                      Quoted(table.GetName()) + " has " + Count(count, "column"));
+    std::string missing;
+    for (int i = note.column; i < count; ++i)
+    {
+        const CAttribute* column = table.GetAttribute(i);
+        missing += (missing.empty() ? "" : ", ") + Quoted(column->GetName()) + " reads as " +
+                   (column->GetType() == TYPE_INT ? "0" : "''");
+    }
+    warning.hints.push_back("the missing fields are filled in: " + missing);
+    return warning;
+}
+
+SDiagnostic MoreFields(const SLoadNote& note, const CTable& table)
+{
+    SDiagnostic warning =
+        Warning(note.position, static_cast<int>(RawLength(note.lexeme)),
+                "the record has more fields than the " +
+                    Count(table.GetAttributeCount(), "column") + " of " + Quoted(table.GetName()));
+    warning.hints.push_back(
+        "the fields from here to the end of the line are ignored; a text that holds a comma is "
+        "written in single quotes");
+    return warning;
+}
+
+void AddStop(const SLoadNotes& notes, std::vector<SDiagnostic>& warnings)
+{
+    if (notes.stop.line == 0)
+    {
+        return;
+    }
+    const bool empty = notes.stopLexeme.text == "\n";
+    const int below = std::max(0, notes.lastLine - notes.stop.line);
+    SDiagnostic warning =
+        Warning(notes.stop, empty ? 0 : static_cast<int>(RawLength(notes.stopLexeme)),
+                "loading stops here: this line cannot begin a table, so it and "
+                "the " +
+                    Count(below, "line") + " below it are not read");
+    warning.hints.push_back(WhyNoHeader(notes.stopLexeme));
+    warnings.push_back(std::move(warning));
+}
+
+// Each table against the nearest one before it of the same name, which the query cannot find.
+void AddSameNames(const CQueryFile& file, std::vector<SDiagnostic>& warnings)
+{
+    const std::vector<CTable*>& tables = file.GetTables();
+    const std::vector<SSourcePosition>& places = file.GetLoadNotes().tables;
+    for (size_t i = 1; i < tables.size() && i < places.size(); ++i)
+    {
+        for (size_t j = i; j-- > 0;)
+        {
+            const std::string& name = tables[i]->GetName();
+            if (tables[j]->GetName() != name)
+            {
+                continue;
+            }
+            SDiagnostic warning = Warning(places[i], static_cast<int>(name.size()),
+                                          "a second table named " + Quoted(name) +
+                                              ": the query finds this one, "
+                                              "not the one on line " +
+                                              std::to_string(places[j].line));
+            warning.hints.push_back(
+                "of two tables of one name the later one is used; give one of "
+                "them another name");
+            warnings.push_back(std::move(warning));
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void AddLoadWarnings(const CQueryFile& file, std::vector<SDiagnostic>& warnings)
+{
+    const SLoadNotes& notes = file.GetLoadNotes();
+    for (const SLoadNote& note : notes.notes)
+    {
+        const CTable& table = *file.GetTables()[note.table];
+        switch (note.kind)
+        {
+            case SLoadNote::LENIENT_NUMBER:
+                warnings.push_back(LenientNumber(note, table));
+                break;
+            case SLoadNote::FEWER_FIELDS:
+                warnings.push_back(FewerFields(note, table));
+                break;
+            case SLoadNote::MORE_FIELDS:
+                warnings.push_back(MoreFields(note, table));
+                break;
+        }
+    }
+    AddStop(notes, warnings);
+    AddSameNames(file, warnings);
+}
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -1,0 +1,255 @@
+#include "common/stdafx.h"
+#include "input/RecordLines.h"
+#include "table/Operand.h"
+
+#include <future>
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+namespace
+{
+
+// The first window of lines: small, since the first line may well not be plain.
+const size_t kFirstWindow = 512;
+// Below this many bytes, a second thread costs more than it saves.
+const size_t kParallelBytes = size_t(1) << 18;
+// How often a second thread looks whether the first has stopped.
+const size_t kStopCheckLines = 1024;
+
+// The blanks of a plain line: the few of the lexer's white space that plain files hold.
+inline bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+inline const char* SkipBlanks(const char* c)
+{
+    while (IsBlank(*c))
+    {
+        ++c;
+    }
+    return c;
+}
+
+inline bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// What may follow a field for its lexeme to end there and a separator or the line end to come.
+inline bool EndsField(char c)
+{
+    return IsBlank(c) || c == ',' || c == '\n';
+}
+
+// The end of the last whole line within size bytes of begin, or of the first line if longer.
+const char* WindowEnd(const char* begin, const char* end, size_t size)
+{
+    if (static_cast<size_t>(end - begin) <= size)
+    {
+        return end;
+    }
+    const char* limit = begin + size;
+    for (const char* c = limit; c != begin; --c)
+    {
+        if (c[-1] == '\n')
+        {
+            return c;
+        }
+    }
+    return std::find(limit, end, '\n') + 1;
+}
+
+}  // namespace
+
+CRecordLineReader::CRecordLineReader(CTable& table, int threads)
+    : m_Table(table), m_Threads(threads), m_RecordSize(static_cast<size_t>(table.GetRecordSize()))
+{
+    for (const CAttribute* attribute : table.GetSchema())
+    {
+        m_Columns.push_back(SColumn{static_cast<size_t>(attribute->GetOffset()),
+                                    static_cast<size_t>(attribute->GetSize()),
+                                    attribute->GetType() == TYPE_INT});
+    }
+}
+
+// The lines are read in windows that double while every line in them is plain, so that the
+// bytes looked at stay within twice those read even where plain lines are rare.
+CLexer::SLinesRead CRecordLineReader::operator()(const char* begin, const char* end)
+{
+    CLexer::SLinesRead read{0, 0};
+    if (m_Columns.empty())
+    {
+        return read;
+    }
+    for (size_t window = kFirstWindow; begin + read.bytes != end; window *= 2)
+    {
+        const char* from = begin + read.bytes;
+        const char* to = WindowEnd(from, end, window);
+        const CLexer::SLinesRead run = ReadRun(from, to);
+        read.bytes += run.bytes;
+        read.lines += run.lines;
+        if (from + run.bytes != to)
+        {
+            break;
+        }
+    }
+    return read;
+}
+
+// The records are taken from the table's arena as one run, which the lines read fill and whose
+// rest goes back; the run may be shorter than the lines.
+CLexer::SLinesRead CRecordLineReader::ReadRun(const char* begin, const char* end)
+{
+    size_t count = static_cast<size_t>(std::count(begin, end, '\n'));
+    char* records = m_Table.CreateRecordRun(count);
+    const CLexer::SLinesRead read =
+        m_Threads > 1 && static_cast<size_t>(end - begin) >= kParallelBytes
+            ? ReadOnTwoThreads(begin, end, records, count)
+            : ReadLines(begin, end, records, count, nullptr);
+    m_Table.DestroyRecordRun(records + read.lines * m_RecordSize, count - read.lines);
+    for (size_t i = 0; i < read.lines; ++i)
+    {
+        m_Table.Insert(records + i * m_RecordSize);
+    }
+    return read;
+}
+
+// The second half starts at a line start; it counts only if the first half was read whole, and
+// it stops soon after the first half stopped short.
+CLexer::SLinesRead CRecordLineReader::ReadOnTwoThreads(const char* begin, const char* end,
+                                                       char* records, size_t count) const
+{
+    const char* split = std::find(begin + (end - begin) / 2, end, '\n') + 1;
+    const size_t firstLines = static_cast<size_t>(std::count(begin, split, '\n'));
+    if (split == end || firstLines >= count)
+    {
+        return ReadLines(begin, end, records, count, nullptr);
+    }
+    std::atomic<bool> stop(false);
+    std::future<CLexer::SLinesRead> second =
+        std::async(std::launch::async,
+                   [this, split, end, records, firstLines, count, &stop] {
+                       return ReadLines(split, end, records + firstLines * m_RecordSize,
+                                        count - firstLines, &stop);
+                   });
+    const CLexer::SLinesRead read = ReadLines(begin, split, records, firstLines, nullptr);
+    if (read.lines < firstLines)
+    {
+        stop = true;
+        second.wait();
+        return read;
+    }
+    const CLexer::SLinesRead rest = second.get();
+    return {read.bytes + rest.bytes, read.lines + rest.lines};
+}
+
+CLexer::SLinesRead CRecordLineReader::ReadLines(const char* begin, const char* end, char* records,
+                                                size_t count, const std::atomic<bool>* stop) const
+{
+    const char* line = begin;
+    size_t lines = 0;
+    while (lines < count && line != end)
+    {
+        if (stop != nullptr && lines % kStopCheckLines == 0 &&
+            stop->load(std::memory_order_relaxed))
+        {
+            break;
+        }
+        const char* next = ReadLine(line, records + lines * m_RecordSize);
+        if (next == nullptr)
+        {
+            break;
+        }
+        line = next;
+        ++lines;
+    }
+    return {static_cast<size_t>(line - begin), lines};
+}
+
+// Every field is written whole, so the record needs no clearing. Each scan stops at the line
+// end at the latest, which ends every line handed out.
+const char* CRecordLineReader::ReadLine(const char* line, char* record) const
+{
+    const char* c = line;
+    for (size_t i = 0; i < m_Columns.size(); ++i)
+    {
+        c = SkipBlanks(c);
+        if (i > 0)
+        {
+            if (*c != ',')
+            {
+                return nullptr;
+            }
+            c = SkipBlanks(c + 1);
+        }
+        const SColumn& column = m_Columns[i];
+        c = column.isInt ? ReadInt(c, record + column.offset)
+                         : ReadText(c, record + column.offset, column.size);
+        if (c == nullptr || !EndsField(*c))
+        {
+            return nullptr;
+        }
+    }
+    c = SkipBlanks(c);
+    return *c == '\n' ? c + 1 : nullptr;
+}
+
+// An optional minus and digits within the int range. The blanks and the plus sign that
+// ScanInteger would take too are not part of a number lexeme.
+const char* CRecordLineReader::ReadInt(const char* field, char* target)
+{
+    if (!IsDigit(field[*field == '-' ? 1 : 0]))
+    {
+        return nullptr;
+    }
+    int value;
+    const char* end = nullptr;
+    if (ScanInteger(field, value, &end) != SCAN_OK)
+    {
+        return nullptr;
+    }
+    std::memcpy(target, &value, sizeof value);
+    return end;
+}
+
+// A quoted text closed on its line, or a name; its bytes and zeros up to the column's size.
+const char* CRecordLineReader::ReadText(const char* field, char* target, size_t size)
+{
+    const char* text = field;
+    const char* c = field;
+    if (*c == '\'')
+    {
+        text = ++c;
+        while (*c != '\'' && *c != '\n' && *c != '\0')
+        {
+            ++c;
+        }
+        if (*c != '\'')
+        {
+            return nullptr;
+        }
+    }
+    else if (CLexer::IsAlphabetic(*c))
+    {
+        while (CLexer::IsNameCharacter(*c))
+        {
+            ++c;
+        }
+    }
+    else
+    {
+        return nullptr;
+    }
+    const size_t length = static_cast<size_t>(c - text);
+    if (length >= size)
+    {
+        return nullptr;
+    }
+    std::memcpy(target, text, length);
+    std::memset(target + length, 0, size - length);
+    return *field == '\'' ? c + 1 : c;
+}
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

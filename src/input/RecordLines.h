@@ -1,0 +1,59 @@
+// Record lines read straight from their bytes: the loader's fast path for the plain lines that
+// make up nearly every table, on up to two threads.
+#ifndef RAEVAL_RECORDLINES_H
+#define RAEVAL_RECORDLINES_H
+
+#include "common/stdafx.h"
+#include "input/Lexer.h"
+#include "table/Table.h"
+
+#include <atomic>
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+// Reads the lines that the lexer hands out (CLexer::ReadLines) into records of one table, as
+// long as they are plain: one field per column, separated by commas, with blanks, tabs and
+// carriage returns around them; an int as an optional minus and digits within range; a
+// char(N) as a quoted text of at most N bytes without a NUL, or a name. Any other line (an
+// empty one, a missing, surplus or empty field, a value out of range, anything else) is left,
+// with the lines after it, to the loader's lexemes, which give it the records, errors and
+// notes they always gave: a plain line reads as its lexemes would read it, so the table is the
+// same either way.
+class CRecordLineReader
+{
+public:
+    // The table must outlive the reader; with more than one thread, long runs of lines are
+    // split over two.
+    CRecordLineReader(CTable& table, int threads);
+
+    // Appends the records of the plain lines at the start of [begin, end), whole lines, to the
+    // table, and says how many lines and bytes they took.
+    CLexer::SLinesRead operator()(const char* begin, const char* end);
+
+private:
+    struct SColumn
+    {
+        size_t offset;
+        size_t size;  // a char(N) column's N + 1
+        bool isInt;
+    };
+
+    CLexer::SLinesRead ReadRun(const char* begin, const char* end);
+    CLexer::SLinesRead ReadLines(const char* begin, const char* end, char* records, size_t count,
+                                 const std::atomic<bool>* stop) const;
+    CLexer::SLinesRead ReadOnTwoThreads(const char* begin, const char* end, char* records,
+                                        size_t count) const;
+    const char* ReadLine(const char* line, char* record) const;
+    static const char* ReadInt(const char* field, char* target);
+    static const char* ReadText(const char* field, char* target, size_t size);
+
+    CTable& m_Table;
+    int m_Threads;
+    size_t m_RecordSize;
+    std::vector<SColumn> m_Columns;
+};
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+
+#endif

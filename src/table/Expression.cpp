@@ -1,0 +1,68 @@
+#include "common/stdafx.h"
+#include "table/Expression.h"
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+CBinaryExpression::~CBinaryExpression()
+{
+    delete m_pOperands[0];
+    delete m_pOperands[1];
+}
+
+std::string CBinaryExpression::NameWith(const char* keyword) const
+{
+    return keyword + m_pOperands[0]->GetName() + "," + m_pOperands[1]->GetName() + ")";
+}
+
+CNotExpression::~CNotExpression()
+{
+    delete m_pOperand;
+}
+
+std::string CRelationalExpression::GetName() const
+{
+    static const char* const kKeywords[] = {"", "EQ", "NEQ", "LT", "LTE", "GT", "GTE"};
+    const char* keyword = m_Type >= EQ && m_Type <= GTE ? kKeywords[m_Type] : "";
+    return std::string(keyword) + "(" + m_pOperands[0]->GetName() + "," +
+           m_pOperands[1]->GetName() + ")";
+}
+
+bool CRelationalExpression::Holds(int order) const
+{
+    switch (m_Type)
+    {
+        case EQ:
+            return order == 0;
+        case NEQ:
+            return order != 0;
+        case LT:
+            return order < 0;
+        case LTE:
+            return order <= 0;
+        case GT:
+            return order > 0;
+        case GTE:
+            return order >= 0;
+    }
+    return false;
+}
+
+bool CRelationalExpression::Evaluate(const char* record) const
+{
+    if (m_OperandType == TYPE_INT)
+    {
+        int left = m_pOperands[0]->GetIntValue(record);
+        int right = m_pOperands[1]->GetIntValue(record);
+        return Holds((left > right) - (left < right));
+    }
+    if (m_OperandType == TYPE_STRING)
+    {
+        // std::string compares its chars as unsigned bytes, as strcmp does.
+        return Holds(
+            m_pOperands[0]->GetStringValue(record).compare(m_pOperands[1]->GetStringValue(record)));
+    }
+    return false;
+}
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

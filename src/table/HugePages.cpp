@@ -1,0 +1,76 @@
+#include "common/stdafx.h"
+#include "table/HugePages.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+void AdviseHugePages(void* memory, size_t size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const size_t kPage = 4096;
+    const size_t skip = (kPage - reinterpret_cast<uintptr_t>(memory) % kPage) % kPage;
+    if (size > skip + kPage)
+    {
+        madvise(static_cast<char*>(memory) + skip, (size - skip) / kPage * kPage, MADV_HUGEPAGE);
+    }
+#else
+    (void)memory;
+    (void)size;
+#endif
+}
+
+void ReleasePages(void* memory, size_t size)
+{
+#if defined(__linux__)
+    // The system's own page size: it rounds the length up to whole pages, so with a size
+    // assumed smaller it would discard memory past the end.
+    static const size_t kPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t address = reinterpret_cast<uintptr_t>(memory);
+    const size_t skip = (kPage - address % kPage) % kPage;
+    const size_t past = (address + size) % kPage;
+    if (size > skip + past)
+    {
+        madvise(static_cast<char*>(memory) + skip, size - skip - past, MADV_DONTNEED);
+    }
+#else
+    (void)memory;
+    (void)size;
+#endif
+}
+
+void ReleaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// At least size bytes; size becomes the block's usable size. Null when memory is short.
+char* AllocateBlock(size_t& size)
+{
+    if (size < kMaxBlockSize)
+    {
+        return static_cast<char*>(std::malloc(size));
+    }
+    if (size > std::numeric_limits<size_t>::max() - kHugePageSize)
+    {
+        return nullptr;
+    }
+    size = (size + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+    char* block = static_cast<char*>(std::aligned_alloc(kHugePageSize, size));
+    if (block != nullptr)
+    {
+        AdviseHugePages(block, size);
+    }
+    return block;
+}
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -1,0 +1,52 @@
+// Memory for large record blocks and large arrays of record pointers.
+//
+// A table of millions of records touches hundreds of megabytes once, while it is filled. With
+// 4 KB pages that costs a page fault per 4 KB; Linux can back such memory with 2 MB pages when
+// asked through madvise, which removes almost all of those faults. This unit is the one place
+// that knows about it: elsewhere the memory is plain memory, and without huge pages (another
+// system, or the feature turned off) everything works the same, only slower to fill.
+#ifndef RAEVAL_HUGEPAGES_H
+#define RAEVAL_HUGEPAGES_H
+
+#include "common/stdafx.h"
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+// Record blocks grow up to this size; larger requests get blocks of whole huge pages.
+const size_t kMaxBlockSize = size_t(1) << 22;
+const size_t kHugePageSize = size_t(1) << 21;
+
+// Only advice: the memory works the same whether or not the system takes it.
+void AdviseHugePages(void* memory, size_t size);
+
+// Hands freed memory back to the system where the allocator would keep it. An array freed in
+// the middle of the heap (below the size that the allocator maps on its own, which grows with
+// the arrays freed before) otherwise stays resident as long as the process.
+void ReleaseFreedMemory();
+
+// Gives the system back the whole pages within [memory, memory + size) while the block they lie
+// in stays allocated: they read as zeros afterwards. For the front of a large array that will
+// not be read again.
+void ReleasePages(void* memory, size_t size);
+
+// At least size bytes, released with std::free; size becomes the block's usable size. Null
+// when memory is short.
+char* AllocateBlock(size_t& size);
+
+// Room for count elements in an empty vector. Large vectors get memory that may be backed by
+// huge pages before they are filled: millions of elements otherwise cost thousands of page
+// faults.
+template <typename Element>
+void ReserveFresh(std::vector<Element>& empty, size_t count)
+{
+    empty.reserve(count);
+    if (count * sizeof(Element) >= kHugePageSize)
+    {
+        AdviseHugePages(empty.data(), count * sizeof(Element));
+    }
+}
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+
+#endif

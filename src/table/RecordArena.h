@@ -1,0 +1,55 @@
+// Record storage: records live in large blocks, not in a heap block each.
+#ifndef RAEVAL_RECORDARENA_H
+#define RAEVAL_RECORDARENA_H
+
+#include "common/stdafx.h"
+#include <cstdlib>
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+// Hands out record buffers from large blocks, so that a table of a million records costs a
+// million records' bytes and not a million heap blocks. Everything it gave out lives until
+// Clear() or its destruction. Blocks grow from kFirstBlockSize up to kMaxBlockSize.
+class CRecordArena
+{
+public:
+    CRecordArena() = default;
+    CRecordArena(const CRecordArena&) = delete;
+    CRecordArena& operator=(const CRecordArena&) = delete;
+
+    char* Allocate(size_t size);
+    // Between 1 and count buffers of size bytes, one after the other, in one block: as many
+    // as the current block holds, or a new block's worth; count becomes their number. Release
+    // takes back the run's tail.
+    char* AllocateRun(size_t size, size_t& count);
+    // Takes back the buffer of the last Allocate, if record is that buffer.
+    void Release(char* record, size_t size);
+    // Keeps another arena alive as long as this one, for records that this one's table lists
+    // without owning. Each arena keeps only those of its table's operands, so nested operations
+    // cost one entry per operand, not the whole history below them.
+    void Keep(std::shared_ptr<const CRecordArena> arena);
+    // Lets go of everything given out and of the kept arenas. A first block of kFirstBlockSize
+    // stays for the records to come, and the blocks after it grow again from there: a table
+    // that is emptied and refilled with a few records, again and again, then costs no memory
+    // allocation.
+    void Clear();
+
+    static constexpr size_t kFirstBlockSize = 4096;
+
+private:
+    struct SFreeBlock
+    {
+        void operator()(char* block) const { std::free(block); }
+    };
+    std::vector<std::unique_ptr<char[], SFreeBlock>> m_Blocks;
+    char* m_pFree = nullptr;
+    size_t m_Available = 0;
+    size_t m_NextBlockSize = kFirstBlockSize;
+    bool m_FirstBlockIsSmall = false;
+    std::vector<std::shared_ptr<const CRecordArena>> m_Kept;
+};
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+
+#endif

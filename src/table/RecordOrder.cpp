@@ -1,0 +1,349 @@
+#include "common/stdafx.h"
+#include "table/RecordOrder.h"
+#include "table/HugePages.h"
+#include "table/Table.h"
+
+#include <future>
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+CRecordOrder::CRecordOrder(const std::vector<CAttribute*>& attributes) : m_KeySize(0)
+{
+    for (const CAttribute* attribute : attributes)
+    {
+        m_Columns.push_back(SColumn{static_cast<size_t>(attribute->GetOffset()),
+                                    static_cast<size_t>(attribute->GetSize()),
+                                    attribute->GetType() == TYPE_INT});
+        m_KeySize += m_Columns.back().size;
+    }
+}
+
+uint64_t CRecordOrder::Prefix(const char* record) const
+{
+    uint64_t prefix = 0;
+    size_t filled = 0;
+    for (size_t c = 0; c < m_Columns.size() && filled < 8; ++c)
+    {
+        const SColumn& column = m_Columns[c];
+        const char* field = record + column.offset;
+        if (column.isInt)
+        {
+            const uint32_t value =
+                static_cast<uint32_t>(CAttributeInt::ReadField(field)) ^ 0x80000000u;
+            for (int shift = 24; shift >= 0 && filled < 8; shift -= 8, ++filled)
+            {
+                prefix |= uint64_t((value >> shift) & 0xFF) << (56 - 8 * filled);
+            }
+            continue;
+        }
+        size_t i = 0;
+        for (; i < column.size && filled < 8 && field[i] != 0; ++i, ++filled)
+        {
+            prefix |= uint64_t(static_cast<unsigned char>(field[i])) << (56 - 8 * filled);
+        }
+        filled += std::min(column.size - i, 8 - filled);
+    }
+    return prefix;
+}
+
+uint32_t CRecordOrder::Hash(const char* record) const
+{
+    const uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+    uint64_t hash = 0;
+    for (const SColumn& column : m_Columns)
+    {
+        const char* field = record + column.offset;
+        if (column.isInt)
+        {
+            hash = (hash ^ static_cast<uint32_t>(CAttributeInt::ReadField(field))) * kMultiplier;
+            continue;
+        }
+        // Up to the NUL only: Compare looks no further.
+        for (size_t i = 0; i < column.size && field[i] != 0; ++i)
+        {
+            hash = (hash ^ static_cast<unsigned char>(field[i])) * kMultiplier;
+        }
+        // Ends the field, so that "ab","c" and "a","bc" differ.
+        hash = (hash ^ 0x100) * kMultiplier;
+    }
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9u;
+    hash ^= hash >> 32;
+    return static_cast<uint32_t>(hash);
+}
+
+namespace
+{
+
+// 12 bytes with a 4-byte position instead of 16 with a pointer: the sort keys of a large list are
+// the largest array that sorting it holds.
+#pragma pack(push, 4)
+template <typename Index>
+struct SKeyed
+{
+    uint64_t prefix;
+    Index position;
+};
+#pragma pack(pop)
+
+struct SFreeMemory
+{
+    void operator()(void* memory) const { std::free(memory); }
+};
+
+template <typename Index>
+bool ByPrefix(const SKeyed<Index>& first, const SKeyed<Index>& second)
+{
+    return first.prefix < second.prefix;
+}
+
+// The keys of records [begin, end) of the list, and the lowest and highest prefix among them.
+template <typename Index>
+std::pair<uint64_t, uint64_t> FillKeys(const std::vector<char*>& records, const CRecordOrder& order,
+                                       SKeyed<Index>* keyed, size_t begin, size_t end)
+{
+    uint64_t low = std::numeric_limits<uint64_t>::max();
+    uint64_t high = 0;
+    for (size_t i = begin; i < end; ++i)
+    {
+        const uint64_t prefix = order.Prefix(records[i]);
+        keyed[i] = SKeyed<Index>{prefix, static_cast<Index>(i)};
+        low = std::min(low, prefix);
+        high = std::max(high, prefix);
+    }
+    return {low, high};
+}
+
+// Ascending by prefix. A large array is first spread in place into 256 buckets by the 8 bits
+// below the highest bit in which its prefixes differ (low and high are its extremes), so that
+// each bucket is sorted within the cache.
+template <typename Index>
+void SortByPrefix(SKeyed<Index>* keyed, size_t count, uint64_t low, uint64_t high, int threads)
+{
+    if (count < 4096)
+    {
+        std::sort(keyed, keyed + count, ByPrefix<Index>);
+        return;
+    }
+    if (low == high)
+    {
+        return;
+    }
+    int top = 63;
+    while (((low ^ high) >> top) == 0)
+    {
+        --top;
+    }
+    const int shift = std::max(0, top - 7);
+    auto bucketOf = [shift](const SKeyed<Index>& entry)
+    { return static_cast<size_t>((entry.prefix >> shift) & 0xFF); };
+    size_t next[256] = {};
+    size_t end[256];
+    for (size_t i = 0; i < count; ++i)
+    {
+        ++next[bucketOf(keyed[i])];
+    }
+    for (size_t bucket = 0, begin = 0; bucket < 256; ++bucket)
+    {
+        end[bucket] = begin + next[bucket];
+        next[bucket] = begin;
+        begin = end[bucket];
+    }
+    // Every swap puts one entry into its bucket for good.
+    for (size_t bucket = 0; bucket < 256; ++bucket)
+    {
+        while (next[bucket] < end[bucket])
+        {
+            size_t target = bucketOf(keyed[next[bucket]]);
+            if (target == bucket)
+            {
+                ++next[bucket];
+            }
+            else
+            {
+                std::swap(keyed[next[bucket]], keyed[next[target]++]);
+            }
+        }
+    }
+    // The buckets are independent: with a second thread, each sorts the buckets that hold about
+    // half of the entries.
+    auto sortBuckets = [keyed, &end](size_t first, size_t last)
+    {
+        for (size_t bucket = first; bucket < last; ++bucket)
+        {
+            const size_t begin = bucket == 0 ? 0 : end[bucket - 1];
+            std::sort(keyed + begin, keyed + end[bucket], ByPrefix<Index>);
+        }
+    };
+    size_t middle = 0;
+    while (middle < 256 && end[middle] < count / 2)
+    {
+        ++middle;
+    }
+    if (threads > 1 && count >= kParallelRecords)
+    {
+        std::future<void> upper = std::async(std::launch::async, sortBuckets, middle, 256);
+        sortBuckets(0, middle);
+        upper.get();
+    }
+    else
+    {
+        sortBuckets(0, 256);
+    }
+}
+
+}  // namespace
+
+template <typename Index>
+CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CRecordOrder& order,
+                                  int threads)
+{
+    const size_t count = records.size();
+    bool ascending = true;
+    for (size_t i = 1; i < count && ascending; ++i)
+    {
+        ascending = order.Compare(records[i - 1], records[i]) < 0;
+    }
+    if (ascending)
+    {
+        return CSortedPositions<Index>(count);
+    }
+
+    size_t bytes = count * sizeof(SKeyed<Index>);
+    std::unique_ptr<void, SFreeMemory> memory(AllocateBlock(bytes));
+    if (memory == nullptr)
+    {
+        throw std::bad_alloc();
+    }
+    SKeyed<Index>* keyed = static_cast<SKeyed<Index>*>(memory.get());
+    std::pair<uint64_t, uint64_t> range;
+    if (threads > 1 && count >= kParallelRecords)
+    {
+        auto upper = std::async(std::launch::async, FillKeys<Index>, std::cref(records),
+                                std::cref(order), keyed, count / 2, count);
+        range = FillKeys(records, order, keyed, 0, count / 2);
+        const std::pair<uint64_t, uint64_t> upperRange = upper.get();
+        range = {std::min(range.first, upperRange.first),
+                 std::max(range.second, upperRange.second)};
+    }
+    else
+    {
+        range = FillKeys(records, order, keyed, 0, count);
+    }
+    SortByPrefix(keyed, count, range.first, range.second, threads);
+
+    // Runs of equal prefixes are ordered by the whole records, and equal records dropped. The
+    // positions kept are written over the front of the keys, never past those still to be read
+    // (a position is smaller than a key), and the keys' memory then shrinks to them: the set
+    // never needs a second array beside the keys.
+    char* positions = static_cast<char*>(memory.get());
+    size_t kept = 0;
+    auto keep = [positions, &kept](Index position)
+    { std::memcpy(positions + kept++ * sizeof(Index), &position, sizeof(Index)); };
+    const char* last = nullptr;
+    for (size_t begin = 0; begin < count;)
+    {
+        size_t end = begin + 1;
+        while (end < count && keyed[end].prefix == keyed[begin].prefix)
+        {
+            ++end;
+        }
+        if (order.PrefixIsWholeKey() || end == begin + 1)
+        {
+            keep(keyed[begin].position);
+            begin = end;
+            continue;
+        }
+        std::sort(keyed + begin, keyed + end,
+                  [&records, &order](const SKeyed<Index>& first, const SKeyed<Index>& second)
+                  { return order.Compare(records[first.position], records[second.position]) < 0; });
+        for (size_t i = begin; i < end; ++i)
+        {
+            const Index position = keyed[i].position;
+            if (i == begin || order.Compare(last, records[position]) != 0)
+            {
+                keep(position);
+                last = records[position];
+            }
+        }
+        begin = end;
+    }
+    void* shrunk = std::realloc(memory.get(), std::max<size_t>(kept, 1) * sizeof(Index));
+    if (shrunk != nullptr)
+    {
+        // realloc has freed or kept the old block; only the new one is owned now.
+        static_cast<void>(memory.release());
+        memory.reset(shrunk);
+    }
+    return CSortedPositions<Index>(static_cast<Index*>(memory.release()), kept);
+}
+
+template CSortedPositions<uint32_t> SortedSet(const std::vector<char*>&, const CRecordOrder&, int);
+template CSortedPositions<uint64_t> SortedSet(const std::vector<char*>&, const CRecordOrder&, int);
+
+// Open addressing in a table at most half full, which grows while it stays small or while
+// three of four records have been repeats: so hashing never holds much more than the sort keys
+// of the whole list would, and a list of few repeats costs it a small table's worth of work. A
+// slot holds the key's hash and 1 + the index of its record in distinct, 0 when free.
+bool DistinctRecords(const std::vector<char*>& records, const CRecordOrder& order,
+                     std::vector<char*>& distinct)
+{
+    struct SSlot
+    {
+        uint32_t hash;
+        uint32_t entry;
+    };
+    // A table of this many slots stays within the cache, whatever it saves.
+    const size_t kSmallSlots = size_t(1) << 16;
+    const size_t kLargestSlots = size_t(1) << 31;
+    distinct.clear();
+    std::vector<SSlot> slots(16);
+    auto findSlot = [&slots](uint32_t hash, auto isRecord)
+    {
+        const size_t mask = slots.size() - 1;
+        size_t slot = hash & mask;
+        while (slots[slot].entry != 0 && !(slots[slot].hash == hash && isRecord(slots[slot])))
+        {
+            slot = (slot + 1) & mask;
+        }
+        return slot;
+    };
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        char* record = records[i];
+        const uint32_t hash = order.Hash(record);
+        auto isRecord = [&distinct, &order, record](const SSlot& slot)
+        { return order.Compare(distinct[slot.entry - 1], record) == 0; };
+        size_t slot = findSlot(hash, isRecord);
+        if (slots[slot].entry != 0)
+        {
+            continue;
+        }
+        if ((distinct.size() + 1) * 2 > slots.size())
+        {
+            if (slots.size() >= kLargestSlots ||
+                (slots.size() >= kSmallSlots && distinct.size() * 4 > i))
+            {
+                distinct.clear();
+                distinct.shrink_to_fit();
+                return false;
+            }
+            std::vector<SSlot> old(slots.size() * 2);
+            old.swap(slots);
+            for (const SSlot& entry : old)
+            {
+                if (entry.entry != 0)
+                {
+                    slots[findSlot(entry.hash, [](const SSlot&) { return false; })] = entry;
+                }
+            }
+            slot = findSlot(hash, isRecord);
+        }
+        distinct.push_back(record);
+        slots[slot] = SSlot{hash, static_cast<uint32_t>(distinct.size())};
+    }
+    return true;
+}
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -1,0 +1,131 @@
+// Ordering and sorting records: the order of records by a list of columns, and the sorted set
+// of a record list, which projection, union and difference are made of.
+#ifndef RAEVAL_RECORDORDER_H
+#define RAEVAL_RECORDORDER_H
+
+#include "common/stdafx.h"
+#include "table/Attribute.h"
+#include "table/AttributeInt.h"
+#include "table/AttributeString.h"
+#include "table/HugePages.h"
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+// The order of records by a list of columns, field by field, each field by its column's own
+// order, read straight from the record instead of through a virtual call per field. It also
+// gives each record an 8-byte prefix of its sort key, so that sorting compares numbers in a
+// contiguous array and looks at the records only where the prefixes are equal.
+class CRecordOrder
+{
+public:
+    // The columns must outlive the order; records compared must have their layout.
+    explicit CRecordOrder(const std::vector<CAttribute*>& attributes);
+
+    int Compare(const char* first, const char* second) const
+    {
+        for (const SColumn& column : m_Columns)
+        {
+            int order;
+            if (column.isInt)
+            {
+                int left = CAttributeInt::ReadField(first + column.offset);
+                int right = CAttributeInt::ReadField(second + column.offset);
+                order = (left > right) - (left < right);
+            }
+            else
+            {
+                order =
+                    CAttributeString::CompareFields(first + column.offset, second + column.offset);
+            }
+            if (order != 0)
+            {
+                return order;
+            }
+        }
+        return 0;
+    }
+
+    // The first 8 bytes of the key in which the columns follow one another with fixed widths:
+    // an int as 4 bytes big-endian with its sign bit flipped, a char(N) field as its text
+    // padded with zeros to N + 1 bytes. Comparing two keys byte by byte orders as Compare does,
+    // so different prefixes order two records by themselves.
+    uint64_t Prefix(const char* record) const;
+
+    // Equal for records that Compare finds equal.
+    uint32_t Hash(const char* record) const;
+
+    // Whether equal prefixes mean equal records.
+    bool PrefixIsWholeKey() const { return m_KeySize <= 8; }
+
+private:
+    struct SColumn
+    {
+        size_t offset;
+        size_t size;
+        bool isInt;
+    };
+
+    std::vector<SColumn> m_Columns;
+    size_t m_KeySize;
+};
+
+// The sorted set of a record list: the positions in the list of the records that inserting them
+// one by one into a sorted list would keep, ascending by the order. Which of several equal
+// records stays is not told apart, since equal records print the same and compare equal
+// everywhere. A position takes an Index, 4 bytes where the list allows it, half of what a
+// pointer takes: the sets of large operands are the largest memory an operation holds beside
+// the tables. A list that is already ascending needs no positions at all: they are its indexes.
+template <typename Index>
+class CSortedPositions
+{
+public:
+    // The indexes of a list of count records.
+    explicit CSortedPositions(size_t count) : m_Count(count) {}
+    // Takes the malloc'd array of count positions.
+    CSortedPositions(Index* positions, size_t count) : m_pPositions(positions), m_Count(count) {}
+
+    size_t GetCount() const { return m_Count; }
+    size_t operator[](size_t i) const { return m_pPositions == nullptr ? i : m_pPositions[i]; }
+    // Hands back the memory of the positions before index, which are not read again: a merge
+    // that walks two large sets then holds them only as far as it has not yet read them, while
+    // its result grows.
+    void ReleaseBefore(size_t index)
+    {
+        if (m_pPositions != nullptr)
+        {
+            ReleasePages(m_pPositions.get(), index * sizeof(Index));
+        }
+    }
+
+private:
+    struct SFree
+    {
+        void operator()(Index* positions) const { std::free(positions); }
+    };
+    std::unique_ptr<Index[], SFree> m_pPositions;
+    size_t m_Count;
+};
+
+// Whether positions of the list fit in 4 bytes.
+inline bool HasSmallPositions(const std::vector<char*>& records)
+{
+    return records.size() < std::numeric_limits<uint32_t>::max();
+}
+
+// With more than one thread, a large list is sorted on two; the result is the same. Index is
+// uint32_t where HasSmallPositions, else uint64_t.
+template <typename Index>
+CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CRecordOrder& order,
+                                  int threads = 1);
+
+// The first record of each key of the list, in list order, into distinct; or false, with distinct
+// empty, when the list turns out to hold many keys and fewer than three of four of its records
+// repeat one. Sorting the distinct records of a list of many repeats then costs little, where
+// sorting all of them would hold the whole list's sort keys for a handful of results.
+bool DistinctRecords(const std::vector<char*>& records, const CRecordOrder& order,
+                     std::vector<char*>& distinct);
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+
+#endif

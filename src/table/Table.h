@@ -1,0 +1,144 @@
+// A relation: a name, a schema of typed columns and a list of fixed-size records.
+#ifndef RAEVAL_TABLE_H
+#define RAEVAL_TABLE_H
+
+#include "common/stdafx.h"
+#include "table/Attribute.h"
+#include "common/Exception.h"
+#include "table/RecordArena.h"
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+class CExpression;
+
+// Below this many records, a second thread costs an operation more than it saves.
+const size_t kParallelRecords = size_t(1) << 16;
+
+// Owns its columns. Its records are those it created, which live in its own arena, and those
+// it lists from other tables (ShareRecordsOf), which it keeps alive without owning them. A
+// table is never copied: every derived table is built anew by an operation (TableAlgebra.h,
+// TableJoin.h) and handed to the caller, who owns it.
+class CTable
+{
+public:
+    class Exception_IncompatibleTables : public Common::Exception
+    {
+    public:
+        Exception_IncompatibleTables(const char* file, const char* function, int line,
+                                     const char* left, const char* right);
+    };
+    class Exception_RecordTooLarge : public Common::Exception
+    {
+    public:
+        Exception_RecordTooLarge(const char* file, const char* function, int line,
+                                 const char* table);
+    };
+
+    explicit CTable(std::string name);
+    ~CTable();
+    CTable(const CTable&) = delete;
+    CTable& operator=(const CTable&) = delete;
+
+    void DestroyRecords();
+    void DestroyAttributes();
+
+    int GetAttributeCount() const { return static_cast<int>(m_Schema.size()); }
+    // index must be below GetAttributeCount().
+    CAttribute* GetAttribute(int index) const { return m_Schema[static_cast<size_t>(index)]; }
+    // The column that the name found last, through being added or renamed; null if none.
+    CAttribute* GetAttribute(const std::string& name) const;
+    const std::string& GetName() const { return m_Name; }
+    void SetName(std::string name) { m_Name = std::move(name); }
+    int GetRecordSize() const { return m_RecordSize; }
+    const std::vector<CAttribute*>& GetSchema() const { return m_Schema; }
+    const std::vector<char*>& GetRecords() const { return m_Records; }
+    size_t GetRecordCount() const { return m_Records.size(); }
+
+    // Append a column behind those present. Throw Exception_RecordTooLarge when the record
+    // size would no longer fit in an int. n is the declared length of char(n), at least 0.
+    void AddIntegerAttribute(std::string name);
+    void AddStringAttribute(std::string name, int n);
+    // Append copies of the columns, laid out behind those present.
+    void AddSchema(const std::vector<CAttribute*>& attributes);
+    void AddSchema(const CTable* table);
+    // Give a table without columns and records copies of the columns, from offset 0.
+    void SetSchema(const std::vector<CAttribute*>& attributes);
+    void SetSchema(const CTable* table);
+    // The former name keeps finding the column.
+    void RenameAttribute(int index, std::string name);
+
+    // New records of this table's size. The caller owns one until Insert or SortedInsert.
+    // All zeros.
+    char* CreateRecord();
+    // A copy of the first GetRecordSize() bytes of record.
+    char* CreateRecord(const char* record);
+    // Field i from record, read through column i of the vector (columns of record's table).
+    char* CreateRecord(const char* record, const std::vector<CAttribute*>& attributes);
+    // first's firstSize bytes followed by second's secondSize bytes.
+    char* CreateRecord(const char* first, int firstSize, const char* second, int secondSize);
+    // Takes back a record that was never inserted.
+    void DestroyRecord(char* record);
+    // Between 1 and count new records, one after the other, for a caller that writes every
+    // byte of them; count becomes their number. The caller owns them until Insert; those it
+    // does not insert, the last of the run, go back through DestroyRecordRun.
+    char* CreateRecordRun(size_t& count);
+    void DestroyRecordRun(char* first, size_t count);
+
+    // Append at the end.
+    void Insert(char* record)
+    {
+        if (m_Records.size() == m_Records.capacity())
+        {
+            ReserveRecords(std::max<size_t>(16, m_Records.size() * 2));
+        }
+        m_Records.push_back(record);
+    }
+    // Lets this table list records of source (and those source shares) by Insert, without
+    // copies: it keeps them alive as long as it lives or until DestroyRecords. Such records must
+    // have this table's layout and are never written again. source must not itself share this
+    // table's records.
+    void ShareRecordsOf(const CTable& source);
+    void ReserveRecords(size_t count);
+    // Insert before the first present record that orders after it, or discard it when an equal
+    // record is present.
+    void SortedInsert(char* record);
+    // Schema order, field by field: negative, 0 or positive.
+    int Compare(const char* first, const char* second) const;
+
+    // The records that satisfy the condition, in this table's order. The caller owns the result.
+    CTable* Select(const CExpression* condition) const;
+    // The listed columns (of this table) of every record, ascending, without equal records.
+    // The caller owns the result.
+    // With more than one thread, a large table is sorted on two; the result is the same.
+    CTable* Project(const std::vector<CAttribute*>& attributes, int threads = 1) const;
+    // A table with this one's schema, records and record order under another name. Every name
+    // that found a column here finds the copy's column. The caller owns the result.
+    CTable* Copy(std::string name) const;
+
+    // The same three operations, appending the records to result instead of to a new table.
+    // result must have the schema that the operation gives (as its plan node's schema has) and
+    // no records; its name is not looked at. An evaluator that computes one plan again and
+    // again keeps its result tables this way instead of building them anew.
+    void SelectInto(const CExpression* condition, CTable& result) const;
+    void ProjectInto(const std::vector<CAttribute*>& attributes, CTable& result,
+                     int threads = 1) const;
+    void CopyInto(CTable& result) const;
+
+    // Whether the records of the two tables have the same layout, column by column.
+    bool HasLayoutOf(const CTable& other) const;
+
+private:
+    void AddAttribute(CAttribute* attribute);
+
+    std::string m_Name;
+    int m_RecordSize;
+    std::vector<char*> m_Records;
+    std::vector<CAttribute*> m_Schema;
+    std::map<std::string, CAttribute*> m_AttributeMap;
+    std::shared_ptr<CRecordArena> m_pArena;
+};
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+
+#endif

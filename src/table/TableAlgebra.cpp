@@ -1,0 +1,295 @@
+// The table algebra: selection, projection, the renamed copy, union, difference and product,
+// each building a new table from its operands.
+
+#include "common/stdafx.h"
+#include "table/TableAlgebra.h"
+#include "table/Expression.h"
+#include "table/Prefetch.h"
+#include "table/RecordOrder.h"
+#include "common/ReportLines.h"
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+CTable* CTable::Select(const CExpression* condition) const
+{
+    std::unique_ptr<CTable> result(
+        new CTable("select(" + m_Name + "," + condition->GetName() + ")"));
+    result->SetSchema(this);
+    SelectInto(condition, *result);
+    return result.release();
+}
+
+void CTable::SelectInto(const CExpression* condition, CTable& result) const
+{
+    for (const char* record : m_Records)
+    {
+        if (condition->Evaluate(record))
+        {
+            result.Insert(result.CreateRecord(record));
+        }
+    }
+}
+
+CTable* CTable::Project(const std::vector<CAttribute*>& attributes, int threads) const
+{
+    std::string name = "project(" + m_Name;
+    for (const CAttribute* attribute : attributes)
+    {
+        name += ",";
+        name += attribute->GetNameRef();
+    }
+    std::unique_ptr<CTable> result(new CTable(name + ")"));
+    result->SetSchema(attributes);
+    ProjectInto(attributes, *result, threads);
+    return result.release();
+}
+
+namespace
+{
+
+// The projected records of the sorted set of records, by the order of the listed columns.
+template <typename Index>
+void InsertProjected(const std::vector<char*>& records, const std::vector<CAttribute*>& attributes,
+                     const CRecordOrder& order, CTable& result, int threads)
+{
+    CSortedPositions<Index> sorted = SortedSet<Index>(records, order, threads);
+    result.ReserveRecords(sorted.GetCount());
+    for (size_t i = 0; i < sorted.GetCount(); ++i)
+    {
+        PrefetchAhead(sorted, records, i);
+        result.Insert(result.CreateRecord(records[sorted[i]], attributes));
+    }
+}
+
+}  // namespace
+
+// A projection often keeps few of many records: those are found first, by hashing, so that
+// neither the memory nor the time of the sort grows with the records that repeat a key. Below
+// a few thousand records the sort is cheap and small, and hashing would only add a pass.
+void CTable::ProjectInto(const std::vector<CAttribute*>& attributes, CTable& result,
+                         int threads) const
+{
+    const CRecordOrder order(attributes);
+    std::vector<char*> distinct;
+    const bool fewKeys = m_Records.size() >= 4096 && DistinctRecords(m_Records, order, distinct);
+    const std::vector<char*>& records = fewKeys ? distinct : m_Records;
+    if (HasSmallPositions(records))
+    {
+        InsertProjected<uint32_t>(records, attributes, order, result, threads);
+    }
+    else
+    {
+        InsertProjected<uint64_t>(records, attributes, order, result, threads);
+    }
+}
+
+CTable* CTable::Copy(std::string name) const
+{
+    std::unique_ptr<CTable> copy(new CTable(std::move(name)));
+    copy->SetSchema(this);
+    for (const auto& entry : m_AttributeMap)
+    {
+        auto position = std::find(m_Schema.begin(), m_Schema.end(), entry.second);
+        copy->m_AttributeMap[entry.first] =
+            copy->m_Schema[static_cast<size_t>(position - m_Schema.begin())];
+    }
+    CopyInto(*copy);
+    return copy.release();
+}
+
+void CTable::CopyInto(CTable& result) const
+{
+    result.ReserveRecords(m_Records.size());
+    for (const char* record : m_Records)
+    {
+        result.Insert(result.CreateRecord(record));
+    }
+}
+
+namespace
+{
+
+// Walks both operands as sorted sets by left's order, as a merge of two sorted lists. Every
+// record taken into the result is handed to emit; right's records have left's layout. The sets
+// hand back the memory of what has been read as the result grows.
+template <bool kUnion, typename Index, typename Emit>
+void Merge(CSortedPositions<Index>& leftSet, const std::vector<char*>& left,
+           CSortedPositions<Index>& rightSet, const std::vector<char*>& right,
+           const CRecordOrder& order, Emit emit)
+{
+    const size_t kReleaseEvery = size_t(1) << 16;
+    size_t l = 0, r = 0;
+    auto release = [&leftSet, &rightSet, &l, &r](size_t step)
+    {
+        if (step % kReleaseEvery == 0)
+        {
+            leftSet.ReleaseBefore(l);
+            rightSet.ReleaseBefore(r);
+        }
+    };
+    size_t step = 0;
+    while (l < leftSet.GetCount() && r < rightSet.GetCount())
+    {
+        release(++step);
+        PrefetchAhead(leftSet, left, l);
+        PrefetchAhead(rightSet, right, r);
+        char* leftRecord = left[leftSet[l]];
+        char* rightRecord = right[rightSet[r]];
+        int comparison = order.Compare(leftRecord, rightRecord);
+        if (comparison < 0)
+        {
+            emit(leftRecord);
+            ++l;
+        }
+        else if (comparison == 0)
+        {
+            if (kUnion)
+            {
+                emit(leftRecord);
+            }
+            ++l;
+            ++r;
+        }
+        else
+        {
+            if (kUnion)
+            {
+                emit(rightRecord);
+            }
+            ++r;
+        }
+    }
+    for (; l < leftSet.GetCount(); ++l)
+    {
+        release(++step);
+        PrefetchAhead(leftSet, left, l);
+        emit(left[leftSet[l]]);
+    }
+    for (; kUnion && r < rightSet.GetCount(); ++r)
+    {
+        release(++step);
+        PrefetchAhead(rightSet, right, r);
+        emit(right[rightSet[r]]);
+    }
+}
+
+// The result shares the operands' records instead of copying them: it keeps their records
+// alive, and nothing writes a record once it is listed.
+template <bool kUnion, typename Index>
+void MergeSets(const CTable& left, const CTable& right, CTable& result, int threads)
+{
+    const CRecordOrder order(left.GetSchema());
+    const std::vector<char*>& leftRecords = left.GetRecords();
+    const std::vector<char*>& rightRecords = right.GetRecords();
+    // One operand after the other, each on every thread: sorting both at once would hold the
+    // sort keys of both (12 bytes a record), more than all that the merge holds. The larger goes
+    // first, while nothing else is held.
+    const bool leftFirst = leftRecords.size() >= rightRecords.size();
+    CSortedPositions<Index> first =
+        SortedSet<Index>(leftFirst ? leftRecords : rightRecords, order, threads);
+    CSortedPositions<Index> second =
+        SortedSet<Index>(leftFirst ? rightRecords : leftRecords, order, threads);
+    CSortedPositions<Index>& leftSet = leftFirst ? first : second;
+    CSortedPositions<Index>& rightSet = leftFirst ? second : first;
+    // Room for the most the result can hold: the pages that it does not fill are never touched,
+    // so they cost address space but no memory, and the merge runs once instead of counting
+    // first.
+    result.ReserveRecords(leftSet.GetCount() + (kUnion ? rightSet.GetCount() : 0));
+    result.ShareRecordsOf(left);
+    result.ShareRecordsOf(right);
+    CTable* target = &result;
+    Merge<kUnion>(leftSet, leftRecords, rightSet, rightRecords, order,
+                  [target](char* record) { target->Insert(record); });
+}
+
+template <bool kUnion>
+void MergeInto(const CTable& left, const CTable& right, CTable& result, int threads)
+{
+    if (HasSmallPositions(left.GetRecords()) && HasSmallPositions(right.GetRecords()))
+    {
+        MergeSets<kUnion, uint32_t>(left, right, result, threads);
+    }
+    else
+    {
+        MergeSets<kUnion, uint64_t>(left, right, result, threads);
+    }
+}
+
+template <bool kUnion>
+CTable* MergeTables(const char* word, const CTable& left, const CTable& right, int threads)
+{
+    if (!left.HasLayoutOf(right))
+    {
+        throw CTable::Exception_IncompatibleTables("Table", "", ReportLine::kIncompatible,
+                                                   left.GetName().c_str(), right.GetName().c_str());
+    }
+    std::unique_ptr<CTable> result(
+        new CTable(std::string(word) + left.GetName() + "," + right.GetName() + ")"));
+    result->SetSchema(&left);
+    MergeInto<kUnion>(left, right, *result, threads);
+    return result.release();
+}
+
+}  // namespace
+
+CTable* Union(const CTable& left, const CTable& right, int threads)
+{
+    return MergeTables<true>("union(", left, right, threads);
+}
+
+CTable* Minus(const CTable& left, const CTable& right, int threads)
+{
+    return MergeTables<false>("minus(", left, right, threads);
+}
+
+CTable* operator+(const CTable& left, const CTable& right)
+{
+    return Union(left, right, 1);
+}
+
+CTable* operator-(const CTable& left, const CTable& right)
+{
+    return Minus(left, right, 1);
+}
+
+void UnionInto(const CTable& left, const CTable& right, CTable& result, int threads)
+{
+    MergeInto<true>(left, right, result, threads);
+}
+
+void MinusInto(const CTable& left, const CTable& right, CTable& result, int threads)
+{
+    MergeInto<false>(left, right, result, threads);
+}
+
+CTable* ProductSchema(const CTable& left, const CTable& right)
+{
+    std::unique_ptr<CTable> result(
+        new CTable("product(" + left.GetName() + "," + right.GetName() + ")"));
+    result->SetSchema(&left);
+    result->AddSchema(&right);
+    return result.release();
+}
+
+CTable* operator*(const CTable& left, const CTable& right)
+{
+    std::unique_ptr<CTable> result(ProductSchema(left, right));
+    ProductInto(left, right, *result);
+    return result.release();
+}
+
+void ProductInto(const CTable& left, const CTable& right, CTable& result)
+{
+    result.ReserveRecords(left.GetRecordCount() * right.GetRecordCount());
+    for (const char* first : left.GetRecords())
+    {
+        for (const char* second : right.GetRecords())
+        {
+            result.Insert(
+                result.CreateRecord(first, left.GetRecordSize(), second, right.GetRecordSize()));
+        }
+    }
+}
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

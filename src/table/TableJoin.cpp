@@ -1,0 +1,175 @@
+// A selection over a product, computed without building the product.
+
+#include "common/stdafx.h"
+#include "table/TableJoin.h"
+#include "table/AttributeInt.h"
+#include "table/AttributeString.h"
+#include "table/Expression.h"
+#include "table/Prefetch.h"
+
+#include <string_view>
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+namespace
+{
+
+// A column of the left operand and one of the right operand that a pair must have equal for
+// the condition to hold: offsets and sizes within each operand's records.
+struct SJoinKey
+{
+    size_t leftOffset;
+    size_t leftSize;
+    size_t rightOffset;
+    size_t rightSize;
+    bool isInt;
+};
+
+int PositionIn(const std::vector<CAttribute*>& schema, const COperand* operand)
+{
+    for (size_t i = 0; i < schema.size(); ++i)
+    {
+        if (static_cast<const COperand*>(schema[i]) == operand)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// An EQ of a left and a right column of the product, the condition itself or reached through
+// ANDs only, so that the condition implies it. The comparison must compare the columns by
+// their own type, as it does unless its operand type was set apart.
+bool FindJoinKey(const CExpression* condition, const CTable& product, const CTable& left,
+                 SJoinKey& key)
+{
+    if (const auto* both = dynamic_cast<const CAndExpression*>(condition))
+    {
+        return FindJoinKey(both->GetOperand(0), product, left, key) ||
+               FindJoinKey(both->GetOperand(1), product, left, key);
+    }
+    const auto* comparison = dynamic_cast<const CRelationalExpression*>(condition);
+    if (comparison == nullptr || comparison->GetType() != CRelationalExpression::EQ)
+    {
+        return false;
+    }
+    int first = PositionIn(product.GetSchema(), comparison->GetOperand(0));
+    int second = PositionIn(product.GetSchema(), comparison->GetOperand(1));
+    const int leftColumns = left.GetAttributeCount();
+    if (first < 0 || second < 0 || (first < leftColumns) == (second < leftColumns))
+    {
+        return false;
+    }
+    const CAttribute* leftColumn = product.GetAttribute(std::min(first, second));
+    const CAttribute* rightColumn = product.GetAttribute(std::max(first, second));
+    const bool isInt = leftColumn->GetType() == TYPE_INT && rightColumn->GetType() == TYPE_INT;
+    const bool isText =
+        leftColumn->GetType() == TYPE_STRING && rightColumn->GetType() == TYPE_STRING;
+    if (!(isInt && comparison->GetOperandType() == TYPE_INT) &&
+        !(isText && comparison->GetOperandType() == TYPE_STRING))
+    {
+        return false;
+    }
+    key = SJoinKey{static_cast<size_t>(leftColumn->GetOffset()),
+                   static_cast<size_t>(leftColumn->GetSize()),
+                   static_cast<size_t>(rightColumn->GetOffset() - left.GetRecordSize()),
+                   static_cast<size_t>(rightColumn->GetSize()), isInt};
+    return true;
+}
+
+int IntKey(const char* field, size_t)
+{
+    return CAttributeInt::ReadField(field);
+}
+
+// The text as the comparison sees it: up to the terminator.
+std::string_view TextKey(const char* field, size_t size)
+{
+    return std::string_view(field, CAttributeString::FieldLength(field, size));
+}
+
+// For each left record in order, the right records whose key equals its key, in right's order:
+// the pairs of the product that can pass, in the product's order.
+template <typename Key, typename Pair>
+void ForEachMatchingPair(const CTable& left, const CTable& right, const SJoinKey& key,
+                         Key (*keyOf)(const char*, size_t), Pair pair)
+{
+    const std::vector<char*>& rights = right.GetRecords();
+    std::vector<std::pair<Key, size_t>> index;
+    index.reserve(rights.size());
+    for (size_t i = 0; i < rights.size(); ++i)
+    {
+        index.emplace_back(keyOf(rights[i] + key.rightOffset, key.rightSize), i);
+    }
+    std::sort(index.begin(), index.end());
+    for (const char* first : left.GetRecords())
+    {
+        const Key value = keyOf(first + key.leftOffset, key.leftSize);
+        auto match = std::lower_bound(index.begin(), index.end(), value,
+                                      [](const std::pair<Key, size_t>& entry, const Key& wanted)
+                                      { return entry.first < wanted; });
+        for (; match != index.end() && match->first == value; ++match)
+        {
+            pair(first, rights[match->second]);
+        }
+    }
+}
+
+}  // namespace
+
+CTable* SelectFromProduct(const CTable& product, const CTable& left, const CTable& right,
+                          const CExpression* condition)
+{
+    std::unique_ptr<CTable> result(
+        new CTable("select(" + product.GetName() + "," + condition->GetName() + ")"));
+    result->SetSchema(&product);
+    SelectFromProductInto(product, left, right, condition, *result);
+    return result.release();
+}
+
+void SelectFromProductInto(const CTable& product, const CTable& left, const CTable& right,
+                           const CExpression* condition, CTable& result)
+{
+    const size_t leftSize = static_cast<size_t>(left.GetRecordSize());
+    const size_t rightSize = static_cast<size_t>(right.GetRecordSize());
+    // One product record, rebuilt for each pair: the condition reads the product's columns.
+    std::vector<char> scratch(
+        std::max<size_t>({leftSize + rightSize, static_cast<size_t>(product.GetRecordSize()), 1}));
+    char* const record = scratch.data();
+    const char* lastLeft = nullptr;
+    auto testPair = [&](const char* first, const char* second)
+    {
+        if (first != lastLeft)
+        {
+            std::memcpy(record, first, leftSize);
+            lastLeft = first;
+        }
+        std::memcpy(record + leftSize, second, rightSize);
+        if (condition->Evaluate(record))
+        {
+            result.Insert(result.CreateRecord(record));
+        }
+    };
+    SJoinKey key;
+    if (!FindJoinKey(condition, product, left, key))
+    {
+        for (const char* first : left.GetRecords())
+        {
+            for (const char* second : right.GetRecords())
+            {
+                testPair(first, second);
+            }
+        }
+    }
+    else if (key.isInt)
+    {
+        ForEachMatchingPair(left, right, key, IntKey, testPair);
+    }
+    else
+    {
+        ForEachMatchingPair(left, right, key, TextKey, testPair);
+    }
+}
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
