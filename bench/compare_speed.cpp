@@ -17,7 +17,7 @@
 
 #include "compare/CounterexampleSearch.h"
 #include "plan/PlanEvaluator.h"
-#include "engine/QueryFile.h"
+#include "plan/QueryFile.h"
 #include "compare/ResultComparison.h"
 #include "compare/ValueDomains.h"
 

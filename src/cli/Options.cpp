@@ -1,14 +1,17 @@
-// The command line, read with getopt_long. One table lists every option, its argument and its
-// line of help, so that the parser and --help cannot disagree.
+// The command line, read with getopt_long. One table lists every option, its argument, the
+// modes it works in and its line of help, so that the parser, the checks and --help cannot
+// disagree.
 
 #include "common/stdafx.h"
 #include "cli/Options.h"
+#include "cli/Modes.h"
 #include "Version.h"
 
 #include <getopt.h>
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -36,36 +39,54 @@ enum EOptionCode
     OPT_THREADS
 };
 
+// The modes an option works in, as bits of ERunMode.
+const unsigned kAnyMode = ~0u;
+constexpr unsigned Only(ERunMode mode)
+{
+    return 1u << mode;
+}
+
 struct SOptionInfo
 {
     const char* name;
-    const char* argument;  // null when the option takes none
+    int hasArgument;       // no_argument, required_argument or optional_argument
+    const char* argument;  // how the help names it
     const char* needs;     // what a wrong argument is told to be
     int code;
+    unsigned modes;
     const char* help;
 };
 
 const SOptionInfo kOptionInfo[] = {
-    {"help", nullptr, nullptr, OPT_HELP, "show this help and exit"},
-    {"version", nullptr, nullptr, OPT_VERSION, "show the version and exit"},
-    {"result", "FORMAT", "csv, tsv, json, markdown or text", OPT_RESULT,
-     "write the result alone: csv, tsv, json, markdown, text"},
-    {"check", nullptr, nullptr, OPT_CHECK, "check the query and tables of INPUT, write nothing"},
-    {"compare", nullptr, nullptr, OPT_COMPARE, "whether the queries of REFERENCE and ANSWER agree"},
-    {"budget", "SECONDS", "a positive number of seconds", OPT_BUDGET,
-     "--compare's search time in seconds (default 2)"},
-    {"counterexample", "FILE", "a file name", OPT_COUNTEREXAMPLE,
-     "with --compare, write to FILE an input they differ on"},
-    {"sql", nullptr, nullptr, OPT_SQL, "translate the query and tables of INPUT into SQL"},
-    {"dialect", "NAME", "sqlite, postgresql or duckdb", OPT_DIALECT,
-     "--sql's dialect: sqlite (default), postgresql, duckdb"},
-    {"sql-query-only", nullptr, nullptr, OPT_SQL_QUERY_ONLY, "with --sql, write the query alone"},
-    {"bag", nullptr, nullptr, OPT_BAG, "with --compare, compare the results as multisets"},
-    {"explain", nullptr, nullptr, OPT_EXPLAIN,
-     "after an error report, show where it is, with a hint"},
-    {"trace", nullptr, nullptr, OPT_TRACE, "write the evaluated plan with its counts to stderr"},
-    {"threads", "N", "a positive integer", OPT_THREADS,
-     "use at most N threads (default: one per core)"},
+    {"help", no_argument, nullptr, nullptr, OPT_HELP, kAnyMode, "show this help and exit"},
+    {"version", no_argument, nullptr, nullptr, OPT_VERSION, kAnyMode, "show the version and exit"},
+    {"result", required_argument, "FORMAT", "csv, tsv, json, markdown or text", OPT_RESULT,
+     Only(MODE_PLAIN), "write the result alone: csv, tsv, json, markdown, text"},
+    {"check", no_argument, nullptr, nullptr, OPT_CHECK, kAnyMode,
+     "check the query and tables of INPUT, write nothing"},
+    {"compare", no_argument, nullptr, nullptr, OPT_COMPARE, kAnyMode,
+     "whether the queries of REFERENCE and ANSWER agree"},
+    {"budget", required_argument, "SECONDS", "a positive number of seconds", OPT_BUDGET,
+     Only(MODE_COMPARE), "--compare's search time in seconds (default 2)"},
+    {"counterexample", required_argument, "FILE", "a file name", OPT_COUNTEREXAMPLE,
+     Only(MODE_COMPARE), "with --compare, write to FILE an input they differ on"},
+    {"sql", no_argument, nullptr, nullptr, OPT_SQL, kAnyMode,
+     "translate the query and tables of INPUT into SQL"},
+    {"dialect", required_argument, "NAME", "sqlite, postgresql or duckdb", OPT_DIALECT,
+     Only(MODE_SQL), "--sql's dialect: sqlite (default), postgresql, duckdb"},
+    {"sql-query-only", no_argument, nullptr, nullptr, OPT_SQL_QUERY_ONLY, Only(MODE_SQL),
+     "with --sql, write the query alone"},
+    {"bag", no_argument, nullptr, nullptr, OPT_BAG, Only(MODE_COMPARE),
+     "with --compare, compare the results as multisets"},
+    {"explain", optional_argument, "[=WHEN]", "auto, always or never", OPT_EXPLAIN,
+     kAnyMode & ~Only(MODE_CHECK),
+     "after an error report, show where it is, with a hint: auto (when standard error is a "
+     "terminal; the default), always (--explain alone), never"},
+    {"trace", no_argument, nullptr, nullptr, OPT_TRACE, Only(MODE_PLAIN),
+     "write the evaluated plan with its counts to stderr"},
+    {"threads", required_argument, "N", "a positive integer", OPT_THREADS, kAnyMode,
+     "use at most N threads (default: one per core); any N above 1 loads, sorts and prints "
+     "large tables on two"},
 };
 
 std::vector<option> LongOptions()
@@ -73,8 +94,7 @@ std::vector<option> LongOptions()
     std::vector<option> options;
     for (const SOptionInfo& info : kOptionInfo)
     {
-        options.push_back(
-            option{info.name, info.argument ? required_argument : no_argument, nullptr, info.code});
+        options.push_back(option{info.name, info.hasArgument, nullptr, info.code});
     }
     options.push_back(option{nullptr, 0, nullptr, 0});
     return options;
@@ -127,13 +147,6 @@ std::string GetoptProblem(int code, char* const argv[])
     return "unrecognized option '" + written + "'";
 }
 
-bool ParsePositiveNumber(const char* text, double& number)
-{
-    const char* end = text + std::strlen(text);
-    std::from_chars_result read = std::from_chars(text, end, number, std::chars_format::fixed);
-    return read.ec == std::errc() && read.ptr == end && std::isfinite(number) && number > 0;
-}
-
 bool ParsePositiveInteger(const char* text, int& number)
 {
     const char* end = text + std::strlen(text);
@@ -141,121 +154,205 @@ bool ParsePositiveInteger(const char* text, int& number)
     return read.ec == std::errc() && read.ptr == end && number > 0;
 }
 
-bool SetMode(ERunMode mode, int code, SOptions& options, std::string& problem)
+// The parse of one command line: what was given, and the first problem met.
+class COptionReader
 {
-    const int kModeCodes[] = {0, OPT_CHECK, OPT_COMPARE, OPT_SQL};
-    if (options.mode != MODE_PLAIN && options.mode != mode)
+public:
+    COptionReader(SOptions& options, std::string& problem) : m_Options(options), m_Problem(problem)
     {
-        problem = OptionName(kModeCodes[options.mode]) + " and " + OptionName(code) +
-                  " cannot be used together";
-        return false;
     }
-    options.mode = mode;
-    return true;
+
+    void Apply(int code, const char* value);
+    void Fail(std::string problem)
+    {
+        if (m_Problem.empty())
+        {
+            m_Problem = std::move(problem);
+        }
+    }
+    void CheckModes();
+    bool CheckFileCount(bool anyOption);
+
+private:
+    void SetMode(ERunMode mode, int code);
+    void ApplyValue(int code, const char* value);
+
+    SOptions& m_Options;
+    std::string& m_Problem;
+    std::vector<int> m_Given;
+};
+
+void COptionReader::SetMode(ERunMode mode, int code)
+{
+    if (m_Options.mode != MODE_PLAIN && m_Options.mode != mode)
+    {
+        Fail(std::string(ModeOf(m_Options.mode).option) + " and " + OptionName(code) +
+             " cannot be used together");
+        return;
+    }
+    m_Options.mode = mode;
 }
 
-// An option with a value: the value is read, or problem says what the option needs.
-bool ApplyValue(int code, const char* value, SOptions& options, std::string& problem)
+// An option with a value: the value is read, or the problem says what the option needs.
+void COptionReader::ApplyValue(int code, const char* value)
 {
     EResultFormat format = RESULT_CSV;
     bool good = false;
     switch (code)
     {
         case OPT_BUDGET:
-            good = ParsePositiveNumber(value, options.budget);
+            good = ParseSeconds(value, m_Options.budget);
             break;
         case OPT_THREADS:
-            good = ParsePositiveInteger(value, options.threads);
+            good = ParsePositiveInteger(value, m_Options.threads);
             break;
         case OPT_DIALECT:
-            good = FindSqlDialect(value, options.dialect);
+            good = FindSqlDialect(value, m_Options.dialect);
             break;
         case OPT_COUNTEREXAMPLE:
-            options.counterexample = value;
-            good = !options.counterexample.empty();
+            m_Options.counterexample = value;
+            good = !m_Options.counterexample.empty();
             break;
         case OPT_RESULT:
             good = FindResultFormat(value, format);
-            if (good)
-            {
-                options.result = format;
-            }
+            m_Options.result = good ? std::optional<EResultFormat>(format) : m_Options.result;
             break;
+        case OPT_EXPLAIN:
+        {
+            const std::string when = value == nullptr ? "always" : value;
+            good = when == "auto" || when == "always" || when == "never";
+            m_Options.explain = when == "auto"     ? EXPLAIN_AUTO
+                                : when == "always" ? EXPLAIN_ALWAYS
+                                                   : EXPLAIN_NEVER;
+            break;
+        }
         default:
             break;
     }
     if (!good)
     {
-        problem = OptionName(code) + " needs " + FindInfo(code).needs;
+        Fail(OptionName(code) + " needs " + FindInfo(code).needs);
     }
-    return good;
 }
 
-bool ApplyOption(int code, SOptions& options, std::string& problem)
+void COptionReader::Apply(int code, const char* value)
 {
+    m_Given.push_back(code);
     switch (code)
     {
         case OPT_HELP:
-            options.help = true;
-            return true;
+            m_Options.help = true;
+            return;
         case OPT_VERSION:
-            options.version = true;
-            return true;
+            m_Options.version = true;
+            return;
         case OPT_TRACE:
-            options.trace = true;
-            return true;
-        case OPT_EXPLAIN:
-            options.explain = true;
-            return true;
+            m_Options.trace = true;
+            return;
         case OPT_BAG:
-            options.bag = true;
-            return true;
+            m_Options.bag = true;
+            return;
         case OPT_SQL_QUERY_ONLY:
-            options.sqlQueryOnly = true;
-            return true;
+            m_Options.sqlQueryOnly = true;
+            return;
         case OPT_CHECK:
-            return SetMode(MODE_CHECK, code, options, problem);
+            SetMode(MODE_CHECK, code);
+            return;
         case OPT_COMPARE:
-            return SetMode(MODE_COMPARE, code, options, problem);
+            SetMode(MODE_COMPARE, code);
+            return;
         case OPT_SQL:
-            return SetMode(MODE_SQL, code, options, problem);
+            SetMode(MODE_SQL, code);
+            return;
         default:
-            return ApplyValue(code, optarg, options, problem);
+            ApplyValue(code, value);
+            return;
     }
 }
 
-// The file names that the mode takes, as the usage writes them.
-bool CheckFileCount(const SOptions& options, bool anyOption, std::string& problem)
+// An option that the mode given does not use is refused, so that none is ignored.
+void COptionReader::CheckModes()
 {
-    const size_t count = options.files.size();
-    const char* expected = "INPUT OUTPUT";
-    bool good = anyOption ? count == 2 : count >= 2;
-    switch (options.mode)
+    const ERunMode mode = m_Options.mode;
+    for (int code : m_Given)
     {
-        case MODE_PLAIN:
-            break;
-        case MODE_CHECK:
-            expected = "--check expects INPUT";
-            good = count == 1;
-            break;
-        case MODE_COMPARE:
-            expected = "--compare expects REFERENCE ANSWER";
-            good = count == 2;
-            break;
-        case MODE_SQL:
-            expected = "--sql expects INPUT [OUTPUT]";
-            good = count == 1 || count == 2;
-            break;
+        const SOptionInfo& info = FindInfo(code);
+        if ((info.modes & Only(mode)) != 0)
+        {
+            continue;
+        }
+        const SMode* only = nullptr;
+        for (const SMode& row : AllModes())
+        {
+            only = info.modes == Only(row.mode) ? &row : only;
+        }
+        if (only != nullptr && only->option != nullptr)
+        {
+            Fail(OptionName(code) + " works only with " + only->option);
+        }
+        else if (only != nullptr)
+        {
+            Fail(OptionName(code) + " does not work with " + ModeOf(mode).option);
+        }
+        else
+        {
+            Fail(OptionName(code) + " does not work with " + ModeOf(mode).option);
+        }
+        return;
     }
-    if (!good && (anyOption || options.mode != MODE_PLAIN))
+}
+
+// The file names that the mode takes, as the usage writes them. A plain command line without
+// any option keeps the rule of old: file names after the second are ignored.
+bool COptionReader::CheckFileCount(bool anyOption)
+{
+    const SMode& mode = ModeOf(m_Options.mode);
+    const size_t count = m_Options.files.size();
+    const bool plain = m_Options.mode == MODE_PLAIN;
+    const bool good = count >= mode.leastFiles && (count <= mode.mostFiles || (plain && !anyOption));
+    if (!good && (anyOption || !plain))
     {
-        problem = std::string(options.mode == MODE_PLAIN ? "expected " : "") + expected + ", got " +
-                  std::to_string(count) + (count == 1 ? " file name" : " file names");
+        Fail(std::string(plain ? "expected " : std::string(mode.option) + " expects ") +
+             mode.operands + ", got " + std::to_string(count) +
+             (count == 1 ? " file name" : " file names"));
     }
     return good;
 }
 
 }  // namespace
+
+// The text of a decimal number with an optional fraction and sign, as the "C" locale's strtod
+// reads it; nothing else (no exponent, no hexadecimal, no blanks) is taken.
+bool ParseSeconds(const char* text, double& seconds)
+{
+    const char* c = text + (*text == '-' ? 1 : 0);
+    const char* digits = c;
+    while (*c >= '0' && *c <= '9')
+    {
+        ++c;
+    }
+    bool any = c != digits;
+    if (*c == '.')
+    {
+        const char* fraction = ++c;
+        while (*c >= '0' && *c <= '9')
+        {
+            ++c;
+        }
+        any = any || c != fraction;
+    }
+    if (!any || *c != '\0')
+    {
+        return false;
+    }
+    const double value = std::strtod(text, nullptr);
+    if (!std::isfinite(value) || value <= 0)
+    {
+        return false;
+    }
+    seconds = value;
+    return true;
+}
 
 bool ParseOptions(int argc, char* const argv[], SOptions& options, std::string& problem)
 {
@@ -265,48 +362,76 @@ bool ParseOptions(int argc, char* const argv[], SOptions& options, std::string& 
     optind = 0;
     opterr = 0;
     const std::vector<option> longOptions = LongOptions();
+    COptionReader reader(options, problem);
     bool anyOption = false;
     int code;
-    // "+": the first file name ends the options; ":": a missing argument returns ':'.
-    while ((code = getopt_long(argc, argv, "+:", longOptions.data(), nullptr)) != -1)
+    // "-": file names come back in place, code 1, so that options may stand anywhere and "--"
+    // still ends them; ":": a missing argument returns ':'. "h" is --help's short form.
+    while ((code = getopt_long(argc, argv, "-:h", longOptions.data(), nullptr)) != -1)
     {
-        anyOption = true;
-        if (code == '?' || code == ':')
+        if (code == 1)
         {
-            problem = GetoptProblem(code, argv);
-            return false;
+            options.files.emplace_back(optarg);
+            continue;
         }
-        if (!ApplyOption(code, options, problem))
+        anyOption = true;
+        if (code == 'h')
         {
-            return false;
+            reader.Apply(OPT_HELP, nullptr);
+        }
+        else if (code == '?' || code == ':')
+        {
+            reader.Fail(GetoptProblem(code, argv));
+        }
+        else
+        {
+            reader.Apply(code, optarg);
         }
     }
-    options.files.assign(argv + optind, argv + argc);
-    return options.help || options.version || CheckFileCount(options, anyOption, problem);
+    options.files.insert(options.files.end(), argv + optind, argv + argc);
+    if (!problem.empty())
+    {
+        return false;
+    }
+    if (options.help || options.version)
+    {
+        return true;
+    }
+    reader.CheckModes();
+    return reader.CheckFileCount(anyOption) && problem.empty();
 }
 
 void WriteHelp(std::ostream& out)
 {
-    out << "Usage: raeval [OPTION]... INPUT OUTPUT\n"
-           "  or:  raeval --check [OPTION]... INPUT\n"
-           "  or:  raeval --compare [OPTION]... REFERENCE ANSWER\n"
-           "  or:  raeval --sql [OPTION]... INPUT [OUTPUT]\n"
-           "Evaluate the relational-algebra query in INPUT over the tables in INPUT, and\n"
+    out << "Usage: raeval [OPTION]... INPUT OUTPUT\n";
+    for (const SMode& mode : AllModes())
+    {
+        if (mode.option != nullptr)
+        {
+            out << "  or:  raeval " << mode.option << " [OPTION]... " << mode.operands << "\n";
+        }
+    }
+    out << "Evaluate the relational-algebra query in INPUT over the tables in INPUT, and\n"
            "write the query, every input table and the result table to OUTPUT.\n"
            "A file name - is standard input as INPUT and standard output as OUTPUT.\n"
-           "Options come before the file names; -- ends them.\n"
+           "Options may stand anywhere among the file names; -- ends them.\n"
            "\n";
     for (const SOptionInfo& info : kOptionInfo)
     {
         std::string name = std::string("--") + info.name;
-        if (info.argument)
+        if (info.argument != nullptr)
         {
-            name += std::string(" ") + info.argument;
+            name += (info.hasArgument == optional_argument ? "" : " ") + std::string(info.argument);
         }
         name.resize(std::max<size_t>(name.size() + 2, 24), ' ');
         out << "  " << name << info.help << "\n";
     }
-    out << "\nExit status: 0 when the run succeeded, 1 after a wrong command line or an error.\n";
+    out << "  -h                      the same as --help\n\nExit status:\n";
+    for (const SMode& mode : AllModes())
+    {
+        out << "  " << (mode.option != nullptr ? std::string("with ") + mode.option : "a run")
+            << ": " << mode.exitCodes << "\n";
+    }
 }
 
 void WriteVersion(std::ostream& out)

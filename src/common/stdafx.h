@@ -3,6 +3,7 @@
 #define RAEVAL_STDAFX_H
 
 #include <algorithm>
+#include <cassert>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>

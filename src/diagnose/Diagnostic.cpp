@@ -54,7 +54,7 @@ void WriteDiagnostic(std::ostream& out, const std::string& inputName, const SDia
                      CSourceLines& lines)
 {
     const char* severity = diagnostic.severity == SDiagnostic::ERROR ? "error" : "warning";
-    const SSourcePosition& position = diagnostic.position;
+    const SSourcePosition& position = diagnostic.span.position;
     out << inputName << ":";
     if (position.line > 0)
     {
@@ -69,7 +69,8 @@ void WriteDiagnostic(std::ostream& out, const std::string& inputName, const SDia
             std::max(1, std::min(position.column, static_cast<int>(line.size()) + 1));
         out << "  " << number << " | " << line << "\n";
         out << std::string(number.size() + 2, ' ') << " | " << MarkIndent(line, column)
-            << Marks(line, column, diagnostic.length) << "\n";
+            << Marks(line, column, static_cast<int>(std::min<size_t>(diagnostic.span.length, std::numeric_limits<int>::max())))
+            << "\n";
     }
     for (const std::string& hint : diagnostic.hints)
     {
@@ -82,8 +83,8 @@ void SortDiagnostics(std::vector<SDiagnostic>& diagnostics)
     std::stable_sort(diagnostics.begin(), diagnostics.end(),
                      [](const SDiagnostic& first, const SDiagnostic& second)
                      {
-                         const SSourcePosition& a = first.position;
-                         const SSourcePosition& b = second.position;
+                         const SSourcePosition& a = first.span.position;
+                         const SSourcePosition& b = second.span.position;
                          if (a.line != b.line)
                              return a.line < b.line;
                          if (a.column != b.column)

@@ -9,7 +9,7 @@
 
 #include "common/stdafx.h"
 #include "input/SourceLines.h"
-#include "input/SourceMap.h"
+#include "common/SourceSpan.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -22,10 +22,9 @@ struct SDiagnostic
         WARNING
     };
     ESeverity severity = ERROR;
-    // Line 0: the message has no place in the file.
-    SSourcePosition position;
-    // The bytes that the caret line marks, from the position; at least the caret is drawn.
-    int length = 0;
+    // The bytes that the caret line marks, from the span's position; at least the caret is
+    // drawn. Unplaced: the message has no place in the file.
+    SSourceSpan span;
     std::string message;
     // One line each, in order; none when nothing helps.
     std::vector<std::string> hints;

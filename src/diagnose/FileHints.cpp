@@ -1,7 +1,9 @@
 #include "common/stdafx.h"
 #include "diagnose/FileHints.h"
 
-#include <regex>
+#include "input/CharacterClasses.h"
+
+#include <cctype>
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -24,13 +26,57 @@ bool IsBlanks(const std::string& line)
     return line.find_first_not_of(" \t") == std::string::npos;
 }
 
+size_t SkipBlanks(const std::string& line, size_t at)
+{
+    return std::min(line.size(), line.find_first_not_of(" \t", at));
+}
+
+// The end of the name that starts at, or at itself when none does.
+size_t SkipName(const std::string& line, size_t at)
+{
+    if (at >= line.size() || !IsAlphabetic(line[at]))
+    {
+        return at;
+    }
+    while (++at < line.size() && IsNameCharacter(line[at]))
+    {
+    }
+    return at;
+}
+
 // A name, "(", a name and a type word: the start of "Emp(id int, ...".
 bool IsHeader(const std::string& line)
 {
-    static const std::regex kHeader(
-        "^[ \t]*[A-Za-z][A-Za-z0-9.-]*[ \t]*\\([ \t]*[A-Za-z][A-Za-z0-9.-]*[ \t]+"
-        "(int|char)\\b");
-    return std::regex_search(line, kHeader);
+    size_t at = SkipBlanks(line, 0);
+    size_t end = SkipName(line, at);
+    if (end == at)
+    {
+        return false;
+    }
+    at = SkipBlanks(line, end);
+    if (at == line.size() || line[at] != '(')
+    {
+        return false;
+    }
+    const size_t column = SkipBlanks(line, at + 1);
+    end = SkipName(line, column);
+    at = SkipBlanks(line, end);
+    if (end == column || at == end)
+    {
+        return false;
+    }
+    for (const char* type : {"int", "char"})
+    {
+        const size_t length = std::strlen(type);
+        const bool wordEnds = at + length == line.size() ||
+                              !(std::isalnum(static_cast<unsigned char>(line[at + length])) ||
+                                line[at + length] == '_');
+        if (line.compare(at, length, type) == 0 && wordEnds)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -77,28 +123,24 @@ std::string RunOnHint(const CQueryFile& file)
 
 std::string WhyNoHeader(const SLexeme& lexeme)
 {
-    if (lexeme.kind == LEXEME_PUNCTUATION && lexeme.text == "\n")
+    if (lexeme.kind == ELexemeKind::PUNCTUATION && lexeme.text == "\n")
     {
         return "one empty line ends the query block; a second one ends the tables before the first";
     }
-    if (lexeme.kind == LEXEME_NUMBER || lexeme.kind == LEXEME_STRING)
+    if (lexeme.kind == ELexemeKind::NUMBER || lexeme.kind == ELexemeKind::STRING)
     {
         return "an empty line ended the table above, and a record cannot begin a table";
-    }
-    if (lexeme.kind == LEXEME_NAME)
-    {
-        return "the input ends after the name";
     }
     return "a table begins with its name, not with '" + lexeme.text + "'";
 }
 
-std::string StopHint(const SLoadNotes& notes)
+std::string StopHint(const CLoadNotes& notes)
 {
-    if (notes.stop.line == 0)
+    if (!notes.stop.IsPlaced())
     {
         return std::string();
     }
-    return "loading stopped at line " + std::to_string(notes.stop.line) +
+    return "loading stopped at line " + std::to_string(notes.stop.position.line) +
            ", which cannot begin a table: " + WhyNoHeader(notes.stopLexeme);
 }
 

@@ -5,7 +5,7 @@
 
 #include "common/stdafx.h"
 #include "input/LoadNotes.h"
-#include "engine/QueryFile.h"
+#include "plan/QueryFile.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -23,7 +23,7 @@ std::string RunOnHint(const CQueryFile& file);
 
 // Why loading stopped at the lexeme the notes give, as a whole sentence; empty when it ran to
 // the end of the input.
-std::string StopHint(const SLoadNotes& notes);
+std::string StopHint(const CLoadNotes& notes);
 
 // Why a lexeme that stands where a table's header should begin cannot begin one.
 std::string WhyNoHeader(const SLexeme& lexeme);

@@ -20,12 +20,11 @@ std::string Count(int count, const char* noun)
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-SDiagnostic Warning(SSourcePosition position, int length, std::string message)
+SDiagnostic Warning(SSourceSpan span, std::string message)
 {
     SDiagnostic warning;
     warning.severity = SDiagnostic::WARNING;
-    warning.position = position;
-    warning.length = length;
+    warning.span = std::move(span);
     warning.message = std::move(message);
     return warning;
 }
@@ -34,7 +33,7 @@ SDiagnostic LenientNumber(const SLoadNote& note, const CTable& table)
 {
     int value;
     const bool partly = ScanInteger(note.lexeme.text.c_str(), value) == SCAN_OK;
-    SDiagnostic warning = Warning(note.position, static_cast<int>(RawLength(note.lexeme)),
+    SDiagnostic warning = Warning(note.span,
                                   "the field " + Quoted(note.lexeme.text) + " of the int column " +
                                       Quoted(table.GetAttribute(note.column)->GetName()) +
                                       " reads as " + std::to_string(value));
@@ -49,7 +48,7 @@ SDiagnostic LenientNumber(const SLoadNote& note, const CTable& table)
 SDiagnostic FewerFields(const SLoadNote& note, const CTable& table)
 {
     const int count = table.GetAttributeCount();
-    SDiagnostic warning = Warning(note.position, 0,
+    SDiagnostic warning = Warning(note.span,
                                   "the record has " + Count(note.column, "field") + ", but " +
                                       Quoted(table.GetName()) + " has " + Count(count, "column"));
     std::string missing;
@@ -66,7 +65,7 @@ SDiagnostic FewerFields(const SLoadNote& note, const CTable& table)
 SDiagnostic MoreFields(const SLoadNote& note, const CTable& table)
 {
     SDiagnostic warning =
-        Warning(note.position, static_cast<int>(RawLength(note.lexeme)),
+        Warning(note.span,
                 "the record has more fields than the " +
                     Count(table.GetAttributeCount(), "column") + " of " + Quoted(table.GetName()));
     warning.hints.push_back(
@@ -75,16 +74,18 @@ SDiagnostic MoreFields(const SLoadNote& note, const CTable& table)
     return warning;
 }
 
-void AddStop(const SLoadNotes& notes, std::vector<SDiagnostic>& warnings)
+void AddStop(const CLoadNotes& notes, std::vector<SDiagnostic>& warnings)
 {
-    if (notes.stop.line == 0)
+    if (!notes.stop.IsPlaced())
     {
         return;
     }
     const bool empty = notes.stopLexeme.text == "\n";
-    const int below = std::max(0, notes.lastLine - notes.stop.line);
+    const int below = std::max(0, notes.lastLine - notes.stop.position.line);
+    SSourceSpan span = notes.stop;
+    span.length = empty ? 0 : span.length;
     SDiagnostic warning =
-        Warning(notes.stop, empty ? 0 : static_cast<int>(RawLength(notes.stopLexeme)),
+        Warning(span,
                 "loading stops here: this line cannot begin a table, so it and "
                 "the " +
                     Count(below, "line") + " below it are not read");
@@ -93,10 +94,11 @@ void AddStop(const SLoadNotes& notes, std::vector<SDiagnostic>& warnings)
 }
 
 // Each table against the nearest one before it of the same name, which the query cannot find.
-void AddSameNames(const CQueryFile& file, std::vector<SDiagnostic>& warnings)
+void AddSameNames(const CQueryFile& file, const CLoadNotes& notes,
+                  std::vector<SDiagnostic>& warnings)
 {
     const std::vector<CTable*>& tables = file.GetTables();
-    const std::vector<SSourcePosition>& places = file.GetLoadNotes().tables;
+    const std::vector<SSourceSpan>& places = notes.tables;
     for (size_t i = 1; i < tables.size() && i < places.size(); ++i)
     {
         for (size_t j = i; j-- > 0;)
@@ -106,11 +108,11 @@ void AddSameNames(const CQueryFile& file, std::vector<SDiagnostic>& warnings)
             {
                 continue;
             }
-            SDiagnostic warning = Warning(places[i], static_cast<int>(name.size()),
+            SDiagnostic warning = Warning(places[i],
                                           "a second table named " + Quoted(name) +
                                               ": the query finds this one, "
                                               "not the one on line " +
-                                              std::to_string(places[j].line));
+                                              std::to_string(places[j].position.line));
             warning.hints.push_back(
                 "of two tables of one name the later one is used; give one of "
                 "them another name");
@@ -122,9 +124,9 @@ void AddSameNames(const CQueryFile& file, std::vector<SDiagnostic>& warnings)
 
 }  // namespace
 
-void AddLoadWarnings(const CQueryFile& file, std::vector<SDiagnostic>& warnings)
+void AddLoadWarnings(const CQueryFile& file, const CReadNotes& notes,
+                     std::vector<SDiagnostic>& warnings)
 {
-    const SLoadNotes& notes = file.GetLoadNotes();
     for (const SLoadNote& note : notes.notes)
     {
         const CTable& table = *file.GetTables()[note.table];
@@ -142,7 +144,7 @@ void AddLoadWarnings(const CQueryFile& file, std::vector<SDiagnostic>& warnings)
         }
     }
     AddStop(notes, warnings);
-    AddSameNames(file, warnings);
+    AddSameNames(file, notes, warnings);
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

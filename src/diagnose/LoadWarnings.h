@@ -5,16 +5,18 @@
 
 #include "common/stdafx.h"
 #include "diagnose/Diagnostic.h"
-#include "engine/QueryFile.h"
+#include "diagnose/ReadNotes.h"
+#include "plan/QueryFile.h"
 #include "input/SourceLines.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
-// Appends a warning, with its hints, for each lenient read that the file's load notes hold
-// (the file must have been read with lenient notes), for a stop before the end of the input,
-// and for each table that has the name of a table before it.
-void AddLoadWarnings(const CQueryFile& file, std::vector<SDiagnostic>& warnings);
+// Appends a warning, with its hints, for each lenient read that the notes observed while the
+// file was read, for a stop before the end of the input, and for each table that has the name
+// of a table before it.
+void AddLoadWarnings(const CQueryFile& file, const CReadNotes& notes,
+                     std::vector<SDiagnostic>& warnings);
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 

@@ -23,8 +23,7 @@ SDiagnostic Warning(const SWritten& written, std::string message, std::string hi
 {
     SDiagnostic warning;
     warning.severity = SDiagnostic::WARNING;
-    warning.position = written.position;
-    warning.length = written.length;
+    warning.span = written.span;
     warning.message = std::move(message);
     warning.hints.push_back(std::move(hint));
     return warning;
@@ -157,7 +156,8 @@ void AddLenientNumbers(const SComparisonSource& source, std::vector<SDiagnostic>
 }
 
 // The products whose operands have a column name in common.
-void AddSharedNames(const CPlan& plan, std::vector<SDiagnostic>& warnings)
+void AddSharedNames(const CPlan& plan, const std::string& fileName,
+                    std::vector<SDiagnostic>& warnings)
 {
     for (const std::unique_ptr<CPlanNode>& node : plan.GetNodes())
     {
@@ -183,7 +183,7 @@ void AddSharedNames(const CPlan& plan, std::vector<SDiagnostic>& warnings)
         {
             names += (names.empty() ? "'" : ", '") + name + "'";
         }
-        const SWritten keyword{"product", node->GetPosition(), 7};
+        const SWritten keyword{"product", SSourceSpan{fileName, 0, node->GetPosition(), 7}};
         warnings.push_back(Warning(
             keyword,
             "both operands of product have " +
@@ -196,10 +196,11 @@ void AddSharedNames(const CPlan& plan, std::vector<SDiagnostic>& warnings)
 
 // Input tables that no table node reads. Of two tables of one name, the first is never read;
 // the warning about the second says so already.
-void AddUnusedTables(const CQueryFile& file, std::vector<SDiagnostic>& warnings)
+void AddUnusedTables(const CQueryFile& file, const CReadNotes& notes,
+                     std::vector<SDiagnostic>& warnings)
 {
     const std::vector<CTable*>& tables = file.GetTables();
-    const std::vector<SSourcePosition>& places = file.GetLoadNotes().tables;
+    const std::vector<SSourceSpan>& places = notes.tables;
     std::vector<bool> used(tables.size(), false);
     std::string names;
     for (const std::unique_ptr<CPlanNode>& node : file.GetPlan().GetNodes())
@@ -221,7 +222,7 @@ void AddUnusedTables(const CQueryFile& file, std::vector<SDiagnostic>& warnings)
         {
             continue;
         }
-        const SWritten header{name, places[i], static_cast<int>(name.size())};
+        const SWritten header{name, places[i]};
         warnings.push_back(Warning(header,
                                    "the table " + Quoted(name) + " is not used by the query",
                                    "the query reads " + names));
@@ -231,7 +232,7 @@ void AddUnusedTables(const CQueryFile& file, std::vector<SDiagnostic>& warnings)
 void AddTextAfterQuery(const CQueryFile& file, std::vector<SDiagnostic>& warnings)
 {
     const SWritten& text = file.GetTextAfterQuery();
-    if (text.position.line == 0)
+    if (!text.span.IsPlaced())
     {
         return;
     }
@@ -248,15 +249,16 @@ void AddTextAfterQuery(const CQueryFile& file, std::vector<SDiagnostic>& warning
 
 }  // namespace
 
-void AddPlanWarnings(const CQueryFile& file, std::vector<SDiagnostic>& warnings)
+void AddPlanWarnings(const CQueryFile& file, const CReadNotes& notes,
+                     std::vector<SDiagnostic>& warnings)
 {
-    for (const SComparisonSource& source : file.GetPlan().GetComparisonSources())
+    for (const SComparisonSource& source : notes.comparisons)
     {
         AddComparison(source, warnings);
         AddLenientNumbers(source, warnings);
     }
-    AddSharedNames(file.GetPlan(), warnings);
-    AddUnusedTables(file, warnings);
+    AddSharedNames(file.GetPlan(), file.GetName(), warnings);
+    AddUnusedTables(file, notes, warnings);
     AddTextAfterQuery(file, warnings);
 }
 

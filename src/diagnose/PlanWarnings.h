@@ -6,13 +6,16 @@
 
 #include "common/stdafx.h"
 #include "diagnose/Diagnostic.h"
-#include "engine/QueryFile.h"
+#include "diagnose/ReadNotes.h"
+#include "plan/QueryFile.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
-// Appends the warnings, with their hints, about the plan of a file whose BuildPlan succeeded.
-void AddPlanWarnings(const CQueryFile& file, std::vector<SDiagnostic>& warnings);
+// Appends the warnings, with their hints, about the plan of a file whose BuildPlan succeeded,
+// with notes observing its reading.
+void AddPlanWarnings(const CQueryFile& file, const CReadNotes& notes,
+                     std::vector<SDiagnostic>& warnings);
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 

@@ -2,6 +2,8 @@
 #include "diagnose/ReportHints.h"
 #include "diagnose/FileHints.h"
 #include "diagnose/Suggest.h"
+#include "input/CharacterClasses.h"
+#include "table/Keywords.h"
 
 #include <cctype>
 
@@ -11,12 +13,8 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 namespace
 {
 
-const char kNameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.-";
-
-const std::vector<std::string> kForms = {"select", "project", "rename",
-                                         "union",  "minus",   "product"};
-const std::vector<std::string> kConditions = {"EQ",  "NEQ", "LT", "LTE", "GT",
-                                              "GTE", "AND", "OR", "NOT"};
+const std::vector<std::string> kForms = FormWords();
+const std::vector<std::string> kConditions = ConditionWords();
 
 // Comparison keywords by what other languages write, looked up before any spelling distance:
 // GE is as near to GT as to GTE.
@@ -31,25 +29,14 @@ std::string Quoted(const std::string& text)
 }
 
 // "x int, s char(3)"
-std::string Columns(const CTable& table)
+std::string Columns(const SSchemaNote& schema)
 {
     std::string columns;
-    for (const CAttribute* attribute : table.GetSchema())
+    for (size_t i = 0; i < schema.columns.size(); ++i)
     {
-        columns +=
-            (columns.empty() ? "" : ", ") + attribute->GetName() + " " + attribute->GetTypeName();
+        columns += (columns.empty() ? "" : ", ") + schema.columns[i] + " " + schema.types[i];
     }
     return columns;
-}
-
-std::vector<std::string> ColumnNames(const CTable& table)
-{
-    std::vector<std::string> names;
-    for (const CAttribute* attribute : table.GetSchema())
-    {
-        names.push_back(attribute->GetName());
-    }
-    return names;
 }
 
 // The comparison symbol at the start of text, such as "<=" or "=".
@@ -64,12 +51,44 @@ std::string LeadingSymbol(const std::string& text)
     return text.substr(start, (end == std::string::npos ? text.size() : end) - start);
 }
 
+// What the hints read of an error: where it was raised and the lexeme it names, read from its
+// spans and the file.
+struct SFault
+{
+    bool inQuery = false;
+    // The lexeme named: its kind, read from its first byte (NONE when no lexeme was read);
+    // in the query, its offset in the joined text; its bytes.
+    ELexemeKind kind = ELexemeKind::NONE;
+    size_t offset = 0;
+    size_t length = 0;
+    bool atEnd = false;
+    bool last = false;
+    // Where the error is placed.
+    SSourceSpan place;
+};
+
+// The kind of the lexeme whose text starts with c.
+ELexemeKind KindOf(char c)
+{
+    if (c == '\'')
+    {
+        return ELexemeKind::STRING;
+    }
+    if (IsAlphabetic(c))
+    {
+        return ELexemeKind::NAME;
+    }
+    return IsNumeric(c) ? ELexemeKind::NUMBER : ELexemeKind::PUNCTUATION;
+}
+
 class CReportExplainer
 {
 public:
-    CReportExplainer(const std::string& message, const CQueryFile& file, CSourceLines& lines)
-        : m_Message(message), m_File(file), m_Fault(file.GetFault()), m_Lines(lines)
+    CReportExplainer(const Common::Exception& error, const CQueryFile& file,
+                     const CLoadNotes* notes, CSourceLines& lines)
+        : m_Error(error), m_File(file), m_pNotes(notes), m_Lines(lines)
     {
+        ReadFault();
     }
 
     std::vector<std::string> Hints();
@@ -85,13 +104,14 @@ private:
     void HintExpectedInQuery(const std::string& expected, const std::string& found);
     void HintExpectedInTables(const std::string& expected, const std::string& found);
     std::string FieldFollowedHint(const std::string& found) const;
-    void HintNumber();
+    void HintTooManyNames(const std::string& table);
     void HintValue(const std::string& value, const std::string& column);
     void HintIncompatible();
     void HintType(const std::string& type);
     bool HintSpelling(const std::string& found);
     void HintRunOn();
 
+    void ReadFault();
     std::string Before() const;
     std::string After() const;
     const std::string& Line() const;
@@ -103,9 +123,10 @@ private:
         }
     }
 
-    const std::string& m_Message;
+    const Common::Exception& m_Error;
     const CQueryFile& m_File;
-    const SReadFault& m_Fault;
+    const CLoadNotes* m_pNotes;
+    SFault m_Fault;
     CSourceLines& m_Lines;
     mutable std::string m_Line;
     mutable bool m_bLineRead = false;
@@ -114,45 +135,94 @@ private:
 
 // Dispatch
 
+void CReportExplainer::ReadFault()
+{
+    const SErrorContext& context = m_Error.GetContext();
+    m_Fault.inQuery = m_File.IsRead();
+    m_Fault.place = m_Error.GetSpan();
+    m_Fault.atEnd = context.atEnd;
+    m_Fault.last = context.last;
+    m_Fault.length = context.lexeme.length;
+    if (!context.lexeme.IsPlaced())
+    {
+        return;
+    }
+    const SSourcePosition& position = context.lexeme.position;
+    const size_t column = static_cast<size_t>(position.column - 1);
+    if (m_Fault.inQuery)
+    {
+        const std::string& query = m_File.GetQuery();
+        m_Fault.offset = m_File.GetQueryMap().GetLineStart(position.line) + column;
+        m_Fault.kind = m_Fault.offset < query.size() ? KindOf(query[m_Fault.offset])
+                                                     : ELexemeKind::PUNCTUATION;
+        return;
+    }
+    std::string line;
+    const bool read = m_Lines.GetLine(position.line, line);
+    // A line end is no byte of its line.
+    m_Fault.kind =
+        read && column < line.size() ? KindOf(line[column]) : ELexemeKind::PUNCTUATION;
+}
+
 std::vector<std::string> CReportExplainer::Hints()
 {
-    std::vector<std::string> texts;
-    if (MatchMessage(m_Message, "Table '%s' doesn't exist.", texts))
-        HintTable(texts[0]);
-    else if (MatchMessage(m_Message, "Attribute '%s' doesn't exist.", texts))
-        HintAttribute(texts[0]);
-    else if (MatchMessage(m_Message, "Operator '%s' doesn't exist.", texts))
-        HintOperator(texts[0]);
-    else if (MatchMessage(m_Message, "'%s' was expected but found '%s'", texts))
-        HintExpected(texts[0], texts[1]);
-    else if (MatchMessage(m_Message, "Number '%s' is out of range.", texts))
-        HintNumber();
-    else if (MatchMessage(m_Message, "Value '%s' doesn't fit into attribute '%s'.", texts))
-        HintValue(texts[0], texts[1]);
-    else if (MatchMessage(m_Message, "Attribute '%s' has a negative length.", texts))
-        Add("a char(N) column holds at most N bytes, and N is 0 or more");
-    else if (MatchMessage(m_Message, "Records of table '%s' would be larger than %s bytes.", texts))
-        Add(std::string("an int field takes 4 bytes and a char(N) field N + 1") +
-            (m_Fault.phase == SReadFault::LOAD ? ", and a record holds them all"
-                                               : "; a record of a product holds the fields of "
-                                                 "both operands"));
-    else if (MatchMessage(m_Message, "Tables '%s' and '%s' are not compatible.", texts))
-        HintIncompatible();
-    else if (MatchMessage(m_Message, "Too many names for table '%s'.", texts) &&
-             m_Fault.parse.columnsOf != nullptr)
-        Add(Quoted(texts[0]) + " has " +
-            std::to_string(m_Fault.parse.columnsOf->GetAttributeCount()) + " columns (" +
-            Columns(*m_Fault.parse.columnsOf) + "); rename gives a new name to each of the first");
-    else if (MatchMessage(m_Message, "Type '%s' of attribute '%s' doesn't exist.", texts))
-        HintType(texts[0]);
-    else if (MatchMessage(m_Message, "Text '%s' is not closed on its line.", texts))
-        Add("a text ends with a single quote on its own line; a quote cannot stand inside a "
-            "text");
-    if (m_Fault.phase == SReadFault::QUERY)
+    const std::vector<std::string>& texts = m_Error.GetArguments();
+    switch (m_Error.GetKind())
+    {
+        case EErrorKind::ILLEGAL_TABLE:
+            HintTable(texts[0]);
+            break;
+        case EErrorKind::ILLEGAL_ATTRIBUTE:
+            HintAttribute(texts[0]);
+            break;
+        case EErrorKind::ILLEGAL_OPERATOR:
+            HintOperator(texts[0]);
+            break;
+        case EErrorKind::NOT_AS_EXPECTED:
+            HintExpected(texts[0], texts[1]);
+            break;
+        case EErrorKind::LENGTH_OUT_OF_RANGE:
+            Add("the length of a char(N) column is an int: N is at most 2147483646");
+            break;
+        case EErrorKind::FIELD_OUT_OF_RANGE:
+            Add("an int holds -2147483648 to 2147483647; a longer number, such as a phone "
+                "number, is kept as a text in a char(N) column");
+            break;
+        case EErrorKind::OPERAND_OUT_OF_RANGE:
+            Add("an int holds -2147483648 to 2147483647");
+            break;
+        case EErrorKind::VALUE_TOO_LONG:
+            HintValue(texts[0], texts[1]);
+            break;
+        case EErrorKind::NEGATIVE_LENGTH:
+            Add("a char(N) column holds at most N bytes, and N is 0 or more");
+            break;
+        case EErrorKind::RECORD_TOO_LARGE:
+            Add(std::string("an int field takes 4 bytes and a char(N) field N + 1") +
+                (!m_Fault.inQuery ? ", and a record holds them all"
+                                  : "; a record of a product holds the fields of both operands"));
+            break;
+        case EErrorKind::INCOMPATIBLE_TABLES:
+            HintIncompatible();
+            break;
+        case EErrorKind::TOO_MANY_NAMES:
+            HintTooManyNames(texts[0]);
+            break;
+        case EErrorKind::ILLEGAL_TYPE:
+            HintType(texts[0]);
+            break;
+        case EErrorKind::UNCLOSED_TEXT:
+            Add("a text ends with a single quote on its own line; a quote cannot stand inside a "
+                "text");
+            break;
+        default:
+            break;
+    }
+    if (m_Fault.inQuery)
     {
         HintRunOn();
     }
-    else if (m_Fault.phase == SReadFault::LOAD && m_File.GetQueryMap().GetLineCount() == 0)
+    else if (m_File.GetQueryMap().GetLineCount() == 0)
     {
         // The query then stands where the tables were expected, and is read as a table.
         Add("the file begins with an empty line, so the query block is empty and the lines "
@@ -172,7 +242,7 @@ void CReportExplainer::HintRunOn()
         return;
     }
     const int line = FindRunOnLine(m_File);
-    const bool tableMissing = m_Message.compare(0, 7, "Table '") == 0;
+    const bool tableMissing = m_Error.GetKind() == EErrorKind::ILLEGAL_TABLE;
     if (line != 0 && (tableMissing || m_Fault.place.position.line >= line))
     {
         Add(RunOnHint(m_File));
@@ -183,7 +253,7 @@ void CReportExplainer::HintRunOn()
 
 void CReportExplainer::HintTable(const std::string& name)
 {
-    if (m_Fault.lexeme.kind == LEXEME_NONE)
+    if (m_Fault.kind == ELexemeKind::NONE)
     {
         Add(m_File.GetQueryMap().GetLineCount() == 0
                 ? "the file begins with an empty line, so the query block is empty: the query "
@@ -196,7 +266,7 @@ void CReportExplainer::HintTable(const std::string& name)
         Add("the query ends where a query was expected");
         return;
     }
-    if (m_Fault.lexeme.kind != LEXEME_NAME)
+    if (m_Fault.kind != ELexemeKind::NAME)
     {
         Add("a query is a table name or a form such as select(q, condition)");
         return;
@@ -212,7 +282,7 @@ void CReportExplainer::HintTable(const std::string& name)
         HintForm(name);
         return;
     }
-    const std::string closest = ClosestName(name, m_Fault.tableNames);
+    const std::string closest = ClosestName(name, m_Error.GetContext().names);
     Add(closest.empty() ? std::string() : "did you mean " + Quoted(closest) + "?");
     HintNoTables();
 }
@@ -240,10 +310,10 @@ void CReportExplainer::HintNoTables()
 {
     if (!m_File.GetTables().empty())
     {
-        Add("the tables are " + QuoteNames(m_Fault.tableNames));
+        Add("the tables are " + QuoteNames(m_Error.GetContext().names));
         return;
     }
-    const std::string stop = StopHint(m_File.GetLoadNotes());
+    const std::string stop = m_pNotes != nullptr ? StopHint(*m_pNotes) : std::string();
     if (!stop.empty())
     {
         Add("no table was loaded: " + stop);
@@ -260,15 +330,15 @@ void CReportExplainer::HintAttribute(const std::string& name)
 {
     if (name == "\"")
     {
-        Add(DoubleQuoteHint(m_File.GetQuery().substr(m_Fault.lexeme.offset)));
+        Add(DoubleQuoteHint(m_File.GetQuery().substr(m_Fault.offset)));
     }
     else if (name == "_" || After().compare(0, 1, "_") == 0)
     {
         Add(UnderscoreHint(name == "_" ? Before() : name, After()));
     }
-    else if (m_Fault.lexeme.kind != LEXEME_NAME || m_Fault.atEnd)
+    else if (m_Fault.kind != ELexemeKind::NAME || m_Fault.atEnd)
     {
-        Add(m_Fault.parse.operand ? "an operand is missing here: a number, a text in single "
+        Add(m_Error.GetContext().operand ? "an operand is missing here: a number, a text in single "
                                     "quotes or a column"
                                   : "a column name is missing here");
     }
@@ -287,18 +357,19 @@ void CReportExplainer::HintAttribute(const std::string& name)
 
 void CReportExplainer::HintColumn(const std::string& name)
 {
-    const CTable* table = m_Fault.parse.columnsOf;
-    if (table == nullptr)
+    const std::vector<SSchemaNote>& schemas = m_Error.GetContext().schemas;
+    if (schemas.empty())
     {
         return;
     }
-    const std::string closest = ClosestName(name, ColumnNames(*table));
+    const SSchemaNote& table = schemas[0];
+    const std::string closest = ClosestName(name, table.columns);
     if (!closest.empty())
     {
         Add("did you mean " + Quoted(closest) + "?");
     }
-    Add(Quoted(table->GetName()) + " has the columns " + QuoteNames(ColumnNames(*table)));
-    if (closest.empty() && m_Fault.parse.operand)
+    Add(Quoted(table.name) + " has the columns " + QuoteNames(table.columns));
+    if (closest.empty() && m_Error.GetContext().operand)
     {
         Add("a text is written in single quotes: " + Quoted(name));
     }
@@ -308,7 +379,7 @@ void CReportExplainer::HintColumn(const std::string& name)
 
 void CReportExplainer::HintOperator(const std::string& name)
 {
-    if (m_Fault.lexeme.kind == LEXEME_NAME && !LeadingSymbol(After()).empty())
+    if (m_Fault.kind == ELexemeKind::NAME && !LeadingSymbol(After()).empty())
     {
         const std::string symbol = LeadingSymbol(After());
         auto keyword = kOperatorSpellings.find(symbol);
@@ -318,9 +389,9 @@ void CReportExplainer::HintOperator(const std::string& name)
         return;
     }
     std::string written = name;
-    if (m_Fault.lexeme.kind == LEXEME_PUNCTUATION)
+    if (m_Fault.kind == ELexemeKind::PUNCTUATION)
     {
-        written = LeadingSymbol(m_File.GetQuery().substr(m_Fault.lexeme.offset));
+        written = LeadingSymbol(m_File.GetQuery().substr(m_Fault.offset));
     }
     auto spelling = kOperatorSpellings.find(written);
     std::string keyword =
@@ -343,7 +414,7 @@ void CReportExplainer::HintExpected(const std::string& expected, const std::stri
     {
         return;
     }
-    if (m_Fault.phase == SReadFault::QUERY)
+    if (m_Fault.inQuery)
     {
         HintExpectedInQuery(expected, found);
     }
@@ -363,8 +434,8 @@ bool CReportExplainer::HintSpelling(const std::string& found)
     if (found == "\"")
     {
         Add(DoubleQuoteHint(
-            m_Fault.phase == SReadFault::QUERY
-                ? m_File.GetQuery().substr(m_Fault.lexeme.offset)
+            m_Fault.inQuery
+                ? m_File.GetQuery().substr(m_Fault.offset)
                 : Line().substr(std::min(Line().size(),
                                          static_cast<size_t>(m_Fault.place.position.column - 1)))));
         return true;
@@ -432,7 +503,7 @@ std::string CReportExplainer::FieldFollowedHint(const std::string& found) const
     const size_t first = line.find_first_not_of(" \t", start);
     const std::string field =
         first == std::string::npos || first >= at ? std::string() : line.substr(first, at - first);
-    if (m_Fault.lexeme.kind == LEXEME_PUNCTUATION && found == "_")
+    if (m_Fault.kind == ELexemeKind::PUNCTUATION && found == "_")
     {
         return UnderscoreHint(line.substr(0, at), line.substr(at));
     }
@@ -447,7 +518,7 @@ std::string CReportExplainer::FieldFollowedHint(const std::string& found) const
         return "a number ends where its digits end: " + Quoted(field + found) + " is the number " +
                field + " followed by " + Quoted(found);
     }
-    if (m_Fault.lexeme.kind == LEXEME_PUNCTUATION)
+    if (m_Fault.kind == ELexemeKind::PUNCTUATION)
     {
         return "the fields of a record are separated by ','";
     }
@@ -472,12 +543,12 @@ void CReportExplainer::HintExpectedInTables(const std::string& expected, const s
     {
         Add("a header ends with ')' on its own line; a column's type is int or char(N)");
     }
-    else if (expected == "," && found == "." && m_Fault.lexeme.kind == LEXEME_PUNCTUATION)
+    else if (expected == "," && found == "." && m_Fault.kind == ELexemeKind::PUNCTUATION)
     {
         Add("an int is a whole number: '.' cannot stand in it; a number with a fraction is "
             "kept as a text in a char(N) column");
     }
-    else if (expected == "," && found == "(" && m_Fault.lexeme.kind == LEXEME_PUNCTUATION)
+    else if (expected == "," && found == "(" && m_Fault.kind == ELexemeKind::PUNCTUATION)
     {
         Add("a table's header needs an empty line before it, or it is read as a record of the "
             "table above");
@@ -489,28 +560,6 @@ void CReportExplainer::HintExpectedInTables(const std::string& expected, const s
 }
 
 // Numbers and values
-
-void CReportExplainer::HintNumber()
-{
-    const char* range = "an int holds -2147483648 to 2147483647";
-    const SLoadNotes& notes = m_File.GetLoadNotes();
-    const bool inHeader = m_Fault.phase == SReadFault::LOAD && !notes.tables.empty() &&
-                          notes.tables.back().line == m_Fault.place.position.line;
-    if (inHeader)
-    {
-        Add("the length of a char(N) column is an int: N is at most 2147483646");
-    }
-    else if (m_Fault.phase == SReadFault::LOAD)
-    {
-        Add(std::string(range) +
-            "; a longer number, such as a phone number, is kept as a "
-            "text in a char(N) column");
-    }
-    else
-    {
-        Add(range);
-    }
-}
 
 void CReportExplainer::HintValue(const std::string& value, const std::string& column)
 {
@@ -531,15 +580,25 @@ void CReportExplainer::HintValue(const std::string& value, const std::string& co
 
 void CReportExplainer::HintIncompatible()
 {
-    const CTable* first = m_Fault.parse.operands[0];
-    const CTable* second = m_Fault.parse.operands[1];
-    if (first == nullptr || second == nullptr)
+    const std::vector<SSchemaNote>& schemas = m_Error.GetContext().schemas;
+    if (schemas.size() < 2)
     {
         return;
     }
     Add("union and minus need operands whose columns agree in number, type and length: " +
-        Quoted(first->GetName()) + " has (" + Columns(*first) + "), " + Quoted(second->GetName()) +
-        " has (" + Columns(*second) + ")");
+        Quoted(schemas[0].name) + " has (" + Columns(schemas[0]) + "), " +
+        Quoted(schemas[1].name) + " has (" + Columns(schemas[1]) + ")");
+}
+
+void CReportExplainer::HintTooManyNames(const std::string& table)
+{
+    const std::vector<SSchemaNote>& schemas = m_Error.GetContext().schemas;
+    if (schemas.empty())
+    {
+        return;
+    }
+    Add(Quoted(table) + " has " + std::to_string(schemas[0].columns.size()) + " columns (" +
+        Columns(schemas[0]) + "); rename gives a new name to each of the first");
 }
 
 void CReportExplainer::HintType(const std::string& type)
@@ -572,9 +631,9 @@ void CReportExplainer::HintType(const std::string& type)
 // What stands before the fault lexeme on its line; in the query, in the joined text.
 std::string CReportExplainer::Before() const
 {
-    if (m_Fault.phase == SReadFault::QUERY)
+    if (m_Fault.inQuery)
     {
-        return m_File.GetQuery().substr(0, m_Fault.lexeme.offset);
+        return m_File.GetQuery().substr(0, m_Fault.offset);
     }
     return Line().substr(
         0, std::min(Line().size(), static_cast<size_t>(m_Fault.place.position.column - 1)));
@@ -583,11 +642,11 @@ std::string CReportExplainer::Before() const
 // What follows the fault lexeme on its line; in the query, up to the query's end.
 std::string CReportExplainer::After() const
 {
-    const size_t length = RawLength(m_Fault.lexeme);
-    if (m_Fault.phase == SReadFault::QUERY)
+    const size_t length = m_Fault.length;
+    if (m_Fault.inQuery)
     {
         const std::string& query = m_File.GetQuery();
-        return query.substr(std::min(query.size(), m_Fault.lexeme.offset + length));
+        return query.substr(std::min(query.size(), m_Fault.offset + length));
     }
     const size_t at = static_cast<size_t>(m_Fault.place.position.column - 1) + length;
     return Line().substr(std::min(Line().size(), at));
@@ -607,40 +666,7 @@ const std::string& CReportExplainer::Line() const
     return m_Line;
 }
 
-// Matches the rest of the message against the rest of the format; each %s takes as few bytes
-// as let the rest match.
-bool MatchFrom(const char* message, const char* format, std::vector<std::string>& texts)
-{
-    if (*format == '\0')
-    {
-        return *message == '\0';
-    }
-    if (format[0] == '%' && format[1] == 's')
-    {
-        for (const char* end = message;; ++end)
-        {
-            texts.emplace_back(message, end);
-            if (MatchFrom(end, format + 2, texts))
-            {
-                return true;
-            }
-            texts.pop_back();
-            if (*end == '\0')
-            {
-                return false;
-            }
-        }
-    }
-    return *message == *format && MatchFrom(message + 1, format + 1, texts);
-}
-
 }  // namespace
-
-bool MatchMessage(const std::string& message, const char* format, std::vector<std::string>& texts)
-{
-    texts.clear();
-    return MatchFrom(message.c_str(), format, texts);
-}
 
 std::string DoubleQuoteHint(const std::string& rest)
 {
@@ -671,26 +697,34 @@ std::string BlankTextHint(const std::string& line, int column)
 
 std::string UnderscoreHint(const std::string& before, const std::string& after)
 {
-    const size_t start = before.find_last_not_of(kNameCharacters);
-    const std::string head = before.substr(start == std::string::npos ? 0 : start + 1);
+    size_t start = before.size();
+    while (start > 0 && IsNameCharacter(before[start - 1]))
+    {
+        --start;
+    }
+    const std::string head = before.substr(start);
     const size_t from = after.compare(0, 1, "_") == 0 ? 1 : 0;
-    const std::string tail =
-        after.substr(from, after.find_first_not_of(kNameCharacters, from) - from);
+    size_t end = from;
+    while (end < after.size() && IsNameCharacter(after[end]))
+    {
+        ++end;
+    }
+    const std::string tail = after.substr(from, end - from);
     return "'_' is not a name character, so " + Quoted(head + "_" + tail) + " reads as " +
            Quoted(head) + " followed by '_'; write names with letters, digits, '.' and '-'";
 }
 
-SDiagnostic ExplainReport(const std::string& message, const CQueryFile* file, CSourceLines& lines)
+SDiagnostic ExplainError(const Common::Exception& error, const CQueryFile* file,
+                         const CLoadNotes* notes, CSourceLines& lines)
 {
     SDiagnostic diagnostic;
-    diagnostic.message = message;
-    if (file == nullptr || file->GetFault().phase == SReadFault::NONE)
+    diagnostic.message = error.GetMessage();
+    if (file == nullptr || !error.HasKind() || !error.GetSpan().IsPlaced())
     {
         return diagnostic;
     }
-    diagnostic.position = file->GetFault().place.position;
-    diagnostic.length = file->GetFault().place.length;
-    diagnostic.hints = CReportExplainer(message, *file, lines).Hints();
+    diagnostic.span = error.GetSpan();
+    diagnostic.hints = CReportExplainer(error, *file, notes, lines).Hints();
     return diagnostic;
 }
 

@@ -5,21 +5,19 @@
 
 #include "common/stdafx.h"
 #include "diagnose/Diagnostic.h"
-#include "engine/QueryFile.h"
+#include "plan/QueryFile.h"
 #include "input/SourceLines.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
-// The error diagnostic of the report whose message is given. file is the input file that the
-// report ended reading, or null when the report came before it was read (a missing file): the
-// diagnostic then has no place and no hint. The hints are chosen by the message's form, so a
-// report kind that this unit does not know still gets its place. lines may show the fault's
-// line to the hints that look at its neighbours.
-SDiagnostic ExplainReport(const std::string& message, const CQueryFile* file, CSourceLines& lines);
-
-// The texts that stood for the %s of format in message; false when message has another form.
-bool MatchMessage(const std::string& message, const char* format, std::vector<std::string>& texts);
+// The located diagnostic of error, raised while file was read (null when the error came before
+// it was read, such as a missing file: the diagnostic then has no place and no hint). The
+// hints are chosen by the error's kind and read its spans, its context and the file; notes,
+// when the reading was observed, tell where loading stopped. lines may show the fault's line
+// to the hints that look at its neighbours.
+SDiagnostic ExplainError(const Common::Exception& error, const CQueryFile* file,
+                         const CLoadNotes* notes, CSourceLines& lines);
 
 // Hints shared with the warnings: how to write what a lexeme suggests was meant.
 // A text between double quotes, from the '"' at the start of rest: "write 'Ann'".

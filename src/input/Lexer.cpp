@@ -1,8 +1,7 @@
 #include "common/stdafx.h"
 #include "input/Lexer.h"
-#include "common/ReportLines.h"
+#include "input/CharacterClasses.h"
 
-#include <array>
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -14,51 +13,6 @@ const size_t kBlockSize = size_t(1) << 16;
 // What ReadLines offers at once: enough lines that handing them out costs nothing, few enough
 // that their buffer is small beside the tables they fill.
 const size_t kLinesBlockSize = size_t(1) << 22;
-
-// Character classes as bits of one table entry per byte value.
-enum : unsigned char
-{
-    CLASS_ALPHABETIC = 1,
-    CLASS_NUMERIC = 2,
-    CLASS_NAME = 4,  // what continues a name: alphameric or a full stop
-    CLASS_WHITESPACE = 8,
-    CLASS_TEXT_ON_LINE = 16  // what a quoted text holds but a line end
-};
-
-// Letters of ASCII only; bytes above 0x7F are negative as signed chars and belong to no class
-// but whitespace. The minus sign counts as a digit, so -12 and 12-3 are single number lexemes.
-// Everything up to the blank as a signed char is whitespace but the newline, which is a lexeme
-// of its own.
-constexpr unsigned char ClassOf(int value)
-{
-    const signed char c = static_cast<signed char>(value);
-    const bool alphabetic = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    const bool numeric = (c >= '0' && c <= '9') || c == '-';
-    unsigned char bits = 0;
-    bits |= alphabetic ? CLASS_ALPHABETIC : 0;
-    bits |= numeric ? CLASS_NUMERIC : 0;
-    bits |= alphabetic || numeric || c == '.' ? CLASS_NAME : 0;
-    bits |= c <= 0x20 && c != '\n' ? CLASS_WHITESPACE : 0;
-    bits |= c != '\'' && c != '\n' ? CLASS_TEXT_ON_LINE : 0;
-    return bits;
-}
-
-constexpr std::array<unsigned char, 256> MakeClasses()
-{
-    std::array<unsigned char, 256> classes{};
-    for (int value = 0; value < 256; ++value)
-    {
-        classes[static_cast<size_t>(value)] = ClassOf(value);
-    }
-    return classes;
-}
-
-constexpr std::array<unsigned char, 256> kClasses = MakeClasses();
-
-inline bool IsOfClass(char c, unsigned char classMask)
-{
-    return (kClasses[static_cast<unsigned char>(c)] & classMask) != 0;
-}
 
 // The last line end before end; null if none.
 const char* LastLineEnd(const char* begin, const char* end)
@@ -75,23 +29,17 @@ const char* LastLineEnd(const char* begin, const char* end)
 
 }  // namespace
 
-CLexer::Exception_NotAsExpected::Exception_NotAsExpected(const char* file, const char* function,
-                                                         int line, const char* expected,
-                                                         const char* found)
-    : Exception(ComposeString("'%s' was expected but found '%s'", expected, found), file, function,
-                line)
-{
-}
-
 // A blank counts as the look-ahead of a new lexer, so the first advance reads the first
 // character.
 CLexer::CLexer(std::istream* input)
-    : m_Lexeme{std::string(), LEXEME_NONE},
-      m_pInput(input),
+    : m_pInput(input),
       m_LookAhead(' '),
-      m_bPastEnd(false),
+      m_bInputDone(false),
       m_bAtEnd(false),
-      m_pUnclosedTextReport(nullptr),
+      m_bTextsEndWithLine(false),
+      m_bLineEndsAreBlanks(false),
+      m_FileOffset(0),
+      m_pMap(nullptr),
       m_BlockCapacity(0),
       m_bInputDrained(false),
       m_BlockOffset(0),
@@ -106,23 +54,20 @@ CLexer::CLexer(std::istream* input)
 {
 }
 
-void CLexer::SetUnclosedTextReport(UnclosedTextReport report)
+void CLexer::SetSource(std::string fileName, size_t fileOffset, int firstLine)
 {
-    m_pUnclosedTextReport = report;
+    m_FileName = std::move(fileName);
+    m_FileOffset = fileOffset;
+    m_Line = firstLine;
+    m_LexemeLine = firstLine;
+    m_pMap = nullptr;
 }
 
-// What is left of the old stream's block is dropped.
-void CLexer::SetInput(std::istream* input)
+void CLexer::SetSource(std::string fileName, const CSourceMap* map)
 {
-    m_pInput = input;
-    m_pNext = m_pEnd;
-    m_bAtEnd = false;
-    m_bInputDrained = false;
-    m_BlockOffset = 0;
-    m_BlockSize = 0;
-    m_Line = 1;
-    m_LineStart = 0;
-    Read();
+    m_FileName = std::move(fileName);
+    m_FileOffset = 0;
+    m_pMap = map;
 }
 
 // One unformatted block read through the stream buffer, then the block's first character. Any
@@ -140,7 +85,7 @@ void CLexer::ReadBlock()
         buffer ? buffer->sgetn(m_pBlock.get(), static_cast<std::streamsize>(m_BlockCapacity)) : 0;
     if (count <= 0)
     {
-        m_bAtEnd = true;
+        m_bInputDone = true;
         m_pInput->setstate(std::ios::eofbit);
         return;
     }
@@ -152,36 +97,16 @@ void CLexer::ReadBlock()
     m_LookAhead = *m_pNext++;
 }
 
-bool CLexer::IsAlphabetic(char c)
-{
-    return IsOfClass(c, CLASS_ALPHABETIC);
-}
-
-bool CLexer::IsNumeric(char c)
-{
-    return IsOfClass(c, CLASS_NUMERIC);
-}
-
-bool CLexer::IsAlphameric(char c)
-{
-    return IsOfClass(c, CLASS_ALPHABETIC | CLASS_NUMERIC);
-}
-
-bool CLexer::IsNameCharacter(char c)
-{
-    return IsOfClass(c, CLASS_NAME);
-}
-
 bool CLexer::IsWhitespace(char c) const
 {
-    return IsOfClass(c, CLASS_WHITESPACE);
+    return IsOfClass(c, CLASS_WHITESPACE) || (c == '\n' && m_bLineEndsAreBlanks);
 }
 
 // The same as accepting one character at a time, but the text grows by whole runs of the block.
 // A look-ahead that came from a read is always the character before m_pNext.
 void CLexer::AcceptRun(unsigned char classMask)
 {
-    if (AtEnd() || !IsOfClass(m_LookAhead, classMask))
+    if (m_bInputDone || !IsOfClass(m_LookAhead, classMask))
     {
         return;
     }
@@ -203,7 +128,7 @@ void CLexer::AcceptRun(unsigned char classMask)
         m_LookAhead = end[-1];
         m_pNext = end;
         Read();
-        if (AtEnd() || !IsOfClass(m_LookAhead, classMask))
+        if (m_bInputDone || !IsOfClass(m_LookAhead, classMask))
         {
             return;
         }
@@ -225,10 +150,15 @@ void CLexer::Reject()
     Read();
 }
 
+// Runs of whitespace are skipped a block at a time; a line end taken as a blank is counted.
 void CLexer::SkipWhitespace()
 {
-    while (IsWhitespace(m_LookAhead) && !AtEnd())
+    while (IsWhitespace(m_LookAhead) && !m_bInputDone)
     {
+        if (m_LookAhead == '\n')
+        {
+            PassLineEnd(GetLookAheadOffset());
+        }
         const char* end = m_pNext;
         while (end != m_pEnd && IsOfClass(*end, CLASS_WHITESPACE))
         {
@@ -246,13 +176,13 @@ void CLexer::SkipWhitespace()
 void CLexer::NextLexeme()
 {
     SkipWhitespace();
-    m_bPastEnd = AtEnd();
-    if (m_bPastEnd)
+    m_bAtEnd = m_bInputDone;
+    if (m_bAtEnd)
     {
         return;
     }
     m_Lexeme.text.clear();
-    m_Lexeme.kind = LEXEME_NONE;
+    m_Lexeme.kind = ELexemeKind::NONE;
     m_Lexeme.offset = GetLookAheadOffset();
     if (IsAlphabetic(m_LookAhead))
     {
@@ -278,13 +208,13 @@ void CLexer::NextLexeme()
 
 void CLexer::ReadName()
 {
-    m_Lexeme.kind = LEXEME_NAME;
+    m_Lexeme.kind = ELexemeKind::NAME;
     AcceptRun(CLASS_NAME);
 }
 
 void CLexer::ReadNumber()
 {
-    m_Lexeme.kind = LEXEME_NUMBER;
+    m_Lexeme.kind = ELexemeKind::NUMBER;
     AcceptRun(CLASS_NUMERIC);
 }
 
@@ -293,14 +223,14 @@ void CLexer::ReadNumber()
 // when no quote closes it.
 void CLexer::ReadString()
 {
-    m_Lexeme.kind = LEXEME_STRING;
+    m_Lexeme.kind = ELexemeKind::STRING;
     Reject();
     AcceptRun(CLASS_TEXT_ON_LINE);
-    if (m_LookAhead == '\n' && !AtEnd() && m_pUnclosedTextReport == nullptr)
+    if (m_LookAhead == '\n' && !m_bInputDone && !m_bTextsEndWithLine)
     {
         ReadStringLines();
     }
-    if (m_LookAhead != '\'' || AtEnd())
+    if (m_LookAhead != '\'' || m_bInputDone)
     {
         EndUnclosedText();
         return;
@@ -313,22 +243,22 @@ void CLexer::ReadString()
 // line shows.
 void CLexer::EndUnclosedText() const
 {
-    if (m_pUnclosedTextReport == nullptr)
+    if (!m_bTextsEndWithLine)
     {
         return;
     }
     std::string text = m_Lexeme.text;
-    if (!AtEnd() && !text.empty() && text.back() == '\r')
+    if (!m_bInputDone && !text.empty() && text.back() == '\r')
     {
         text.pop_back();
     }
-    m_pUnclosedTextReport(text);
+    throw Common::Exception(EErrorKind::UNCLOSED_TEXT, {std::move(text)}, GetSpan(), GetContext());
 }
 
 // The rest of a string from a line end that it holds.
 void CLexer::ReadStringLines()
 {
-    while (m_LookAhead == '\n' && !AtEnd())
+    while (m_LookAhead == '\n' && !m_bInputDone)
     {
         PassLineEnd(GetLookAheadOffset());
         Accept(true);
@@ -338,47 +268,30 @@ void CLexer::ReadStringLines()
 
 void CLexer::ReadPunctuation()
 {
-    m_Lexeme.kind = LEXEME_PUNCTUATION;
+    m_Lexeme.kind = ELexemeKind::PUNCTUATION;
     Accept(true);
 }
 
-void CLexer::Expect(const std::string& text)
+void CLexer::Expect(const char* text)
 {
-    if (m_bPastEnd || m_Lexeme.text != text)
+    if (!Is(text))
     {
-        throw Exception_NotAsExpected("Lexer", "", ReportLine::kNotAsExpected, text.c_str(),
-                                      m_Lexeme.text.c_str());
+        ThrowNotAsExpected(text);
     }
     NextLexeme();
 }
 
-void CLexer::Expect(int kind)
+// A line end is named as a diagnostic writes it, so that the report keeps its five lines.
+void CLexer::ThrowNotAsExpected(const char* text) const
 {
-    if (m_bPastEnd || m_Lexeme.kind != kind)
-    {
-        throw Exception_NotAsExpected("Lexer", "", ReportLine::kNothingExpected, "", "");
-    }
-    NextLexeme();
-}
-
-void CLexer::ReadLine(std::string& line)
-{
-    if (m_LookAhead == '\n' && m_pNext != nullptr && !AtEnd())
-    {
-        PassLineEnd(GetLookAheadOffset());
-    }
-    Read();
-    while (!AtEnd() && m_LookAhead != '\n')
-    {
-        line += m_LookAhead;
-        Read();
-    }
+    const std::string found = m_Lexeme.IsPunctuation("\n") ? "\\n" : m_Lexeme.text;
+    throw Common::Exception(EErrorKind::NOT_AS_EXPECTED, {text, found}, GetMissingSpan(),
+                            GetContext());
 }
 
 size_t CLexer::ReadLines(const LineReader& reader)
 {
-    if (m_bPastEnd || AtEnd() || m_pNext == nullptr || m_Lexeme.kind != LEXEME_PUNCTUATION ||
-        m_Lexeme.text != "\n")
+    if (m_bAtEnd || m_bInputDone || m_pNext == nullptr || !m_Lexeme.IsPunctuation("\n"))
     {
         return 0;
     }
@@ -452,29 +365,108 @@ void CLexer::FillBlock()
     m_pLinesEnd = nullptr;
 }
 
-// The input's length is known once it has ended, and a string that it cut short has no closing
-// quote to count.
-SSourcePosition CLexer::GetEndPosition() const
+SSourceSpan CLexer::GetSpan() const
 {
-    if (m_Lexeme.kind == LEXEME_PUNCTUATION && m_Lexeme.text == "\n")
+    if (m_bAtEnd)
     {
-        return GetPosition();
+        return m_pMap != nullptr ? GetEndSpanInMap() : GetEndSpan();
+    }
+    if (m_pMap != nullptr && (m_Lexeme.kind == ELexemeKind::NONE || m_pMap->GetLineCount() == 0))
+    {
+        // Nothing read: a query of no lexeme is placed at its start.
+        return SSourceSpan{m_FileName, 0, SSourcePosition{1, 1}, 0};
+    }
+    return GetLexemeSpan();
+}
+
+// The current lexeme's own bytes, stale or not; unplaced before the first lexeme.
+SSourceSpan CLexer::GetLexemeSpan() const
+{
+    SSourceSpan span{m_FileName, 0, SSourcePosition(), RawLength(m_Lexeme)};
+    if (m_Lexeme.kind == ELexemeKind::NONE)
+    {
+        span.length = 0;
+        return span;
+    }
+    if (m_pMap != nullptr)
+    {
+        span.offset = m_pMap->FileOffset(m_Lexeme.offset);
+        span.position = m_pMap->Locate(m_Lexeme.offset);
+        return span;
+    }
+    span.offset = m_FileOffset + m_Lexeme.offset;
+    span.position = GetPosition();
+    return span;
+}
+
+SErrorContext CLexer::GetContext() const
+{
+    SErrorContext context;
+    context.lexeme = GetLexemeSpan();
+    context.atEnd = m_bAtEnd;
+    context.last = m_bInputDone && !m_bAtEnd;
+    return context;
+}
+
+// In the query, a lexeme missing at its end is missing after its last lexeme, even while that
+// lexeme is still current; in a table section the lexeme in its place is shown.
+SSourceSpan CLexer::GetMissingSpan() const
+{
+    if (m_pMap != nullptr && m_bInputDone && !m_bAtEnd && m_Lexeme.kind != ELexemeKind::NONE)
+    {
+        return GetEndSpanInMap();
+    }
+    return GetSpan();
+}
+
+// The input's length is known once it has ended, and a string that it cut short has no closing
+// quote to count. A last line end shows as the end of its own line.
+SSourceSpan CLexer::GetEndSpan() const
+{
+    SSourcePosition position = GetPosition();
+    if (m_Lexeme.IsPunctuation("\n"))
+    {
+        return SSourceSpan{m_FileName, m_FileOffset + m_Lexeme.offset, position, 0};
     }
     const size_t end = std::min(m_Lexeme.offset + RawLength(m_Lexeme), m_BlockOffset + m_BlockSize);
-    return {m_Line, static_cast<int>(end - m_LineStart) + 1};
+    // A text may hold line ends, and line ends taken as blanks may follow the lexeme.
+    if (end >= m_LineStart)
+    {
+        position = SSourcePosition{m_Line, static_cast<int>(end - m_LineStart) + 1};
+    }
+    else
+    {
+        position.column += static_cast<int>(end - m_Lexeme.offset);
+    }
+    return SSourceSpan{m_FileName, m_FileOffset + end, position, 0};
+}
+
+// Just after the last lexeme, on the line of its last byte; a query without a lexeme is
+// placed at its start.
+SSourceSpan CLexer::GetEndSpanInMap() const
+{
+    const size_t size = m_BlockOffset + m_BlockSize;
+    if (m_Lexeme.kind == ELexemeKind::NONE || size == 0 || m_pMap->GetLineCount() == 0)
+    {
+        return SSourceSpan{m_FileName, 0, SSourcePosition{1, 1}, 0};
+    }
+    const size_t end = std::min(m_Lexeme.offset + RawLength(m_Lexeme), size);
+    SSourcePosition position = m_pMap->Locate(end - 1);
+    ++position.column;
+    return SSourceSpan{m_FileName, m_pMap->FileOffset(end - 1) + 1, position, 0};
 }
 
 // The look-ahead has been read but not lexed: it is the first character of the rest. The line
 // ends are counted apart, so the current lexeme keeps its place.
 int CLexer::SkipToEnd()
 {
-    if (m_pNext == nullptr && !AtEnd())
+    if (m_pNext == nullptr && !m_bInputDone)
     {
         Read();
     }
     int line = m_Line;
     bool lineOpen = m_LineStart < m_BlockOffset + m_BlockSize;
-    while (!AtEnd())
+    while (!m_bInputDone)
     {
         for (const char* c = m_pNext - 1; c != m_pEnd; ++c)
         {

@@ -11,113 +11,109 @@
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
-// The current lexeme. kind: 1 name, 2 number, 3 quoted string (text without the quotes),
-// 4 punctuation, 0 not read yet. offset: where its first character (a string's opening quote)
+// What a lexeme is. NONE: nothing was read yet.
+enum class ELexemeKind
+{
+    NONE,
+    NAME,
+    NUMBER,
+    STRING,  // a quoted text; the lexeme's text is without the quotes
+    PUNCTUATION
+};
+
+// A lexeme: its text, its kind, and where its first character (a string's opening quote)
 // stands in the lexer's input, counted in bytes from the start of the stream.
 struct SLexeme
 {
     std::string text;
-    int kind;
+    ELexemeKind kind = ELexemeKind::NONE;
     size_t offset = 0;
-};
 
-enum
-{
-    LEXEME_NONE = 0,
-    LEXEME_NAME = 1,
-    LEXEME_NUMBER = 2,
-    LEXEME_STRING = 3,
-    LEXEME_PUNCTUATION = 4
+    // Inline: the loader tests every lexeme of every record line against "," and the line end.
+    bool Is(const char* other) const
+    {
+        const size_t length = std::strlen(other);
+        return text.size() == length && std::memcmp(text.data(), other, length) == 0;
+    }
+    bool IsPunctuation(const char* other) const
+    {
+        return kind == ELexemeKind::PUNCTUATION && Is(other);
+    }
 };
-
-// Inline: the loader tests every lexeme of every record line against "," and the line end.
-inline bool operator==(const SLexeme& lexeme, const char* text)
-{
-    const size_t length = std::strlen(text);
-    return lexeme.text.size() == length && std::memcmp(lexeme.text.data(), text, length) == 0;
-}
-inline bool operator==(const SLexeme& lexeme, int kind)
-{
-    return lexeme.kind == kind;
-}
-inline bool operator!=(const SLexeme& lexeme, const char* text)
-{
-    return !(lexeme == text);
-}
-inline bool operator!=(const SLexeme& lexeme, int kind)
-{
-    return !(lexeme == kind);
-}
 
 // How many bytes the lexeme took in the input: its text, and a string's two quotes. A string
 // that the input ended before its closing quote took one byte less.
 inline size_t RawLength(const SLexeme& lexeme)
 {
-    return lexeme.text.size() + (lexeme.kind == LEXEME_STRING ? 2 : 0);
+    return lexeme.text.size() + (lexeme.kind == ELexemeKind::STRING ? 2 : 0);
 }
 
-// Reads a stream that it does not own. Once the stream has no character left, AtEnd() is true
-// and advancing keeps the last lexeme current: the lexeme that ends with the input's last
-// character is already current with AtEnd() true. The stream is read in blocks, so the lexer
-// may have taken more of it than its lexemes used.
+// Reads a stream that it does not own, one lexeme of look-ahead. Once an advance finds no
+// lexeme left, AtEnd() is true and the last lexeme read stays current, stale: it matches
+// nothing (Is, IsKind and Expect all fail on it), so a query that ends too early is reported
+// instead of matching its last lexeme twice, and a report can still name it. The stream is
+// read in blocks, so the lexer may have taken more of it than its lexemes used.
 class CLexer
 {
 public:
-    class Exception_NotAsExpected : public Common::Exception
-    {
-    public:
-        Exception_NotAsExpected(const char* file, const char* function, int line,
-                                const char* expected, const char* found);
-    };
-
-    // Called with a quoted text that does not close on the line it opens on: the text from after
-    // its opening quote up to the line end (without a carriage return right before it) or up to
-    // the end of the input.
-    using UnclosedTextReport = void (*)(const std::string& text);
-
     explicit CLexer(std::istream* input);
     CLexer(const CLexer&) = delete;
     CLexer& operator=(const CLexer&) = delete;
 
-    // With a report, every quoted text read from now on must close on its own line: one that a
-    // line end or the end of the input cuts off is handed to the report as soon as it is read.
-    // Should the report return, the text ends there and the line end is the next lexeme. Without
-    // one (nullptr, as a new lexer has), a text runs over line ends up to the next quote, or to
-    // the end of the input.
-    void SetUnclosedTextReport(UnclosedTextReport report);
+    // Where the input stands in its file, so that lexemes and errors are placed there. Either
+    // the input is a stretch of the file from fileOffset on, whose first line is firstLine, or
+    // (with map) the input is a text joined from lines of the file, which map places. Without
+    // either, the input is a file of its own, named fileName. Before the first advance; the
+    // map must outlive the lexer.
+    void SetSource(std::string fileName, size_t fileOffset, int firstLine);
+    void SetSource(std::string fileName, const CSourceMap* map);
 
-    // Attaches another stream and primes the look-ahead from it; the current lexeme stays
-    // until the next advance.
-    void SetInput(std::istream* input);
+    // With true, every quoted text read from now on must close on its own line: one that a
+    // line end or the end of the input cuts off throws UNCLOSED_TEXT (the text from after its
+    // opening quote up to the line end, without a carriage return right before it, or up to
+    // the end of the input). With false, as a new lexer reads, a text runs over line ends up
+    // to the next quote, or to the end of the input.
+    void SetTextsEndWithTheirLine(bool endWithLine) { m_bTextsEndWithLine = endWithLine; }
+    // With true, line ends are blanks between lexemes: no line-end lexeme is read from now on
+    // (a header's line ends, inside its parentheses). With false, as a new lexer reads, each
+    // line end is a punctuation lexeme of its own.
+    void SetLineEndsAreBlanks(bool blanks) { m_bLineEndsAreBlanks = blanks; }
 
     CLexer& operator++()
     {
         NextLexeme();
         return *this;
     }
-    SLexeme& operator*() { return m_Lexeme; }
-    SLexeme* operator->() { return &m_Lexeme; }
+    const SLexeme& operator*() const { return m_Lexeme; }
+    const SLexeme* operator->() const { return &m_Lexeme; }
     const SLexeme& GetLexeme() const { return m_Lexeme; }
+    // Whether the last advance found no lexeme left: the current lexeme is stale.
     bool AtEnd() const { return m_bAtEnd; }
-    // True when the last advance found no lexeme left: the current lexeme was read before and
-    // is stale. A stale lexeme never satisfies Expect, so a query that ends too early is
-    // reported instead of matching its last lexeme twice.
-    bool PastEnd() const { return m_bPastEnd; }
-    bool operator!() const { return AtEnd(); }
 
-    // Advances when the current lexeme has the text (or kind) and is not stale; throws
-    // Exception_NotAsExpected and leaves the lexeme current otherwise.
-    void Expect(const std::string& text);
-    void Expect(int kind);
+    // Whether the current lexeme is not stale and has the text, the kind, or is the
+    // punctuation; a quoted "," is no separator.
+    bool Is(const char* text) const { return !m_bAtEnd && m_Lexeme.Is(text); }
+    bool IsKind(ELexemeKind kind) const { return !m_bAtEnd && m_Lexeme.kind == kind; }
+    bool IsPunctuation(const char* text) const
+    {
+        return !m_bAtEnd && m_Lexeme.IsPunctuation(text);
+    }
 
-    static bool IsAlphabetic(char c);
-    static bool IsNumeric(char c);
-    static bool IsAlphameric(char c);
-    // What continues a name: a letter, a digit, a minus sign or a full stop.
-    static bool IsNameCharacter(char c);
+    // Advances when Is(text); otherwise throws NOT_AS_EXPECTED, placed where the expected
+    // lexeme is missing (GetMissingSpan), and leaves the lexeme current.
+    void Expect(const char* text);
+    // Throws NOT_AS_EXPECTED for the current lexeme, as Expect(text) does on a mismatch.
+    [[noreturn]] void ThrowNotAsExpected(const char* text) const;
 
-    // Drops the look-ahead and reads raw characters up to the next newline (not kept).
-    void ReadLine(std::string& line);
+    // The current lexeme's bytes in the file; a stale one's place is just after the last
+    // lexeme, with length 0. Before the first lexeme, the input's start.
+    SSourceSpan GetSpan() const;
+    // Where a lexeme that the current one stands in place of is missing: the current lexeme,
+    // or just after the last lexeme of the input once no other follows it.
+    SSourceSpan GetMissingSpan() const;
+    // What an error that names the current lexeme knows of it: its own span and whether the
+    // input has ended (SErrorContext).
+    SErrorContext GetContext() const;
 
     // Whole lines read by a reader that knows their form better than lexemes do.
     struct SLinesRead
@@ -138,9 +134,14 @@ public:
 
     // Places. The lexer counts the line ends it reads, those inside strings included, so that
     // the current lexeme's line is known without reading the input again; a column is the
-    // distance in bytes from the line's start. Lines count from the stream's first line, which
-    // is line 1 unless set otherwise (before the first advance).
-    void SetFirstLine(int line) { m_Line = line; }
+    // distance in bytes from the line's start.
+    // Reads the rest of the input without lexing it and returns the number of its last line;
+    // a line end that ends the input starts no line. The current lexeme stays.
+    int SkipToEnd();
+
+    void NextLexeme();
+
+private:
     // The line and column of the current lexeme's first character (a string's opening quote).
     SSourcePosition GetPosition() const
     {
@@ -150,16 +151,9 @@ public:
         }
         return {m_LexemeLine, static_cast<int>(m_Lexeme.offset - m_LexemeLineStart) + 1};
     }
-    // After an advance that found nothing (PastEnd()): the place just after the last lexeme,
-    // or a last line end's own place, which shows as the end of its line.
-    SSourcePosition GetEndPosition() const;
-    // Reads the rest of the input without lexing it and returns the number of its last line;
-    // a line end that ends the input starts no line. The current lexeme stays.
-    int SkipToEnd();
-
-    void NextLexeme();
-
-private:
+    SSourceSpan GetLexemeSpan() const;
+    SSourceSpan GetEndSpan() const;
+    SSourceSpan GetEndSpanInMap() const;
     void SkipWhitespace();
     void ReadName();
     void ReadNumber();
@@ -207,9 +201,15 @@ private:
     SLexeme m_Lexeme;
     std::istream* m_pInput;
     char m_LookAhead;
-    bool m_bPastEnd;
+    // The input has no character left: the look-ahead is the last one, already taken.
+    bool m_bInputDone;
     bool m_bAtEnd;
-    UnclosedTextReport m_pUnclosedTextReport;
+    bool m_bTextsEndWithLine;
+    bool m_bLineEndsAreBlanks;
+    // The source (SetSource).
+    std::string m_FileName;
+    size_t m_FileOffset;
+    const CSourceMap* m_pMap;
     // The block read last; m_pNext is the character after the look-ahead. m_BlockOffset is
     // where the block starts in the stream.
     std::unique_ptr<char[]> m_pBlock;

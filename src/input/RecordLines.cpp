@@ -1,5 +1,6 @@
 #include "common/stdafx.h"
 #include "input/RecordLines.h"
+#include "input/CharacterClasses.h"
 #include "table/Operand.h"
 
 #include <future>
@@ -231,9 +232,9 @@ const char* CRecordLineReader::ReadText(const char* field, char* target, size_t 
             return nullptr;
         }
     }
-    else if (CLexer::IsAlphabetic(*c))
+    else if (IsAlphabetic(*c))
     {
-        while (CLexer::IsNameCharacter(*c))
+        while (IsNameCharacter(*c))
         {
             ++c;
         }

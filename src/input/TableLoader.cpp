@@ -1,63 +1,55 @@
 #include "common/stdafx.h"
 #include "input/TableLoader.h"
-#include "cli/QueryEvaluator.h"
 #include "input/RecordLines.h"
-#include "common/ReportLines.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
-namespace
-{
-const char kFile[] = "QueryEvaluator";
-
 // A text left open would take the line end and the records below it into one field.
-void ReportUnclosedText(const std::string& text)
-{
-    throw CQueryEvaluator::Exception_UnclosedText(kFile, "", ReportLine::kUnclosedText,
-                                                  text.c_str());
-}
-}  // namespace
-
 void CTableLoader::Load(std::vector<CTable*>& tables)
 {
-    m_Lexer.SetUnclosedTextReport(&ReportUnclosedText);
+    m_Lexer.SetTextsEndWithTheirLine(true);
     ++m_Lexer;
-    while (!m_Lexer.AtEnd() && *m_Lexer == LEXEME_NAME)
+    while (m_Lexer.IsKind(ELexemeKind::NAME))
     {
         // The slot comes first, so that nothing can fail once the list owns the table.
         tables.push_back(nullptr);
         CTable* table = tables.back() = new CTable(m_Lexer->text);
-        if (m_pNotes != nullptr)
+        const SSourceSpan name = m_Lexer.GetSpan();
+        if (m_pObserver != nullptr)
         {
-            m_pNotes->tables.push_back(m_Lexer.GetPosition());
+            m_pObserver->OnTable(name);
         }
         ++m_Lexer;
-        ReadHeader(table);
+        ReadHeader(table, name);
         ReadRecords(table);
-        while (!m_Lexer.PastEnd() && AtPunctuation("\n"))
+        while (m_Lexer.IsPunctuation("\n"))
         {
             ++m_Lexer;
         }
     }
-    if (m_pNotes != nullptr && !m_Lexer.PastEnd())
+    if (m_pObserver != nullptr && !m_Lexer.AtEnd())
     {
-        NoteStop();
+        ObserveStop();
     }
 }
 
-// "(" column definitions ")" and whatever stands before the line end.
-void CTableLoader::ReadHeader(CTable* table)
+// "(" column definitions ")" and whatever stands before the line end. Inside the parentheses a
+// line end is a blank, so that an input ending there names the last lexeme of the header.
+void CTableLoader::ReadHeader(CTable* table, const SSourceSpan& name)
 {
-    ExpectInHeader("(");
-    while (*m_Lexer != ")" && !m_Lexer.PastEnd())
+    m_TableName = name;
+    m_Lexer.SetLineEndsAreBlanks(true);
+    m_Lexer.Expect("(");
+    while (!m_Lexer.Is(")") && !m_Lexer.AtEnd())
     {
         ReadColumn(table);
-        if (*m_Lexer == ",")
+        if (m_Lexer.Is(","))
         {
-            NextInHeader();
+            ++m_Lexer;
         }
     }
+    m_Lexer.SetLineEndsAreBlanks(false);
     m_Lexer.Expect(")");
     SkipToNextLine();
 }
@@ -68,60 +60,57 @@ void CTableLoader::ReadHeader(CTable* table)
 void CTableLoader::ReadColumn(CTable* table)
 {
     std::string name = m_Lexer->text;
-    NextInHeader();
-    if (m_Lexer.PastEnd())
+    ++m_Lexer;
+    if (m_Lexer.AtEnd())
     {
         return;
     }
-    if (*m_Lexer == "int")
+    if (m_Lexer.Is("int"))
     {
-        table->AddIntegerAttribute(name);
-        NextInHeader();
+        AddColumn(table, name, -1);
+        ++m_Lexer;
+        return;
     }
-    else if (*m_Lexer == "char")
+    if (!m_Lexer.Is("char"))
     {
-        NextInHeader();
-        ExpectInHeader("(");
-        int length;
-        if (ScanInteger(m_Lexer->text.c_str(), length) == SCAN_OUT_OF_RANGE)
-        {
-            throw CQueryEvaluator::Exception_IllegalNumber(kFile, "", ReportLine::kLengthOutOfRange,
-                                                           m_Lexer->text.c_str());
-        }
+        throw Common::Exception(EErrorKind::ILLEGAL_TYPE, {m_Lexer->text, name}, m_Lexer.GetSpan(), m_Lexer.GetContext());
+    }
+    ++m_Lexer;
+    m_Lexer.Expect("(");
+    int length;
+    if (ScanInteger(m_Lexer->text.c_str(), length) == SCAN_OUT_OF_RANGE)
+    {
+        throw Common::Exception(EErrorKind::LENGTH_OUT_OF_RANGE, {m_Lexer->text},
+                                m_Lexer.GetSpan(), m_Lexer.GetContext());
+    }
+    if (length < 0)
+    {
+        throw Common::Exception(EErrorKind::NEGATIVE_LENGTH, {name}, m_Lexer.GetSpan(), m_Lexer.GetContext());
+    }
+    ++m_Lexer;
+    m_Lexer.Expect(")");
+    AddColumn(table, name, length);
+}
+
+// An int column for a length below 0. Records too large are the fault of the header, not of
+// the lexeme where the last column was added.
+void CTableLoader::AddColumn(CTable* table, const std::string& name, int length)
+{
+    try
+    {
         if (length < 0)
         {
-            throw CQueryEvaluator::Exception_IllegalLength(kFile, "", ReportLine::kIllegalLength,
-                                                           name.c_str());
+            table->AddIntegerAttribute(name);
         }
-        NextInHeader();
-        ExpectInHeader(")");
-        table->AddStringAttribute(name, length);
+        else
+        {
+            table->AddStringAttribute(name, length);
+        }
     }
-    else
+    catch (Common::Exception& error)
     {
-        throw CQueryEvaluator::Exception_IllegalType(kFile, "", ReportLine::kIllegalType,
-                                                     m_Lexer->text.c_str(), name.c_str());
-    }
-}
-
-void CTableLoader::NextInHeader()
-{
-    ++m_Lexer;
-    SkipLineEnds();
-}
-
-void CTableLoader::ExpectInHeader(const char* text)
-{
-    m_Lexer.Expect(text);
-    SkipLineEnds();
-}
-
-// Line ends inside a header's parentheses are blanks.
-void CTableLoader::SkipLineEnds()
-{
-    while (!m_Lexer.PastEnd() && AtPunctuation("\n"))
-    {
-        ++m_Lexer;
+        error.SetSpan(m_TableName);
+        throw;
     }
 }
 
@@ -132,8 +121,8 @@ void CTableLoader::ReadRecords(CTable* table)
 {
     CRecordLineReader plainLines(*table, m_Threads);
     const CLexer::LineReader lines = std::ref(plainLines);
-    const bool fast = m_Threads > 1 && !m_bLenient;
-    while (!m_Lexer.PastEnd() && !AtPunctuation("\n"))
+    const bool fast = m_Threads > 1;
+    while (!AtLineEnd())
     {
         char* record = table->CreateRecord();
         table->Insert(record);
@@ -141,36 +130,29 @@ void CTableLoader::ReadRecords(CTable* table)
         int given = count + 1;  // the fields the line gave; past the last column, more follow
         for (int i = 0; i < count; ++i)
         {
-            if (!AtPunctuation(","))
+            if (!m_Lexer.IsPunctuation(","))
             {
                 ReadField(table->GetAttribute(i), record);
-                if (m_bLenient)
-                {
-                    NoteNumber(table->GetAttribute(i), i);
-                }
+                ObserveNumber(table->GetAttribute(i), i);
                 ++m_Lexer;
             }
-            if (m_Lexer.PastEnd() || AtPunctuation("\n"))
+            if (AtLineEnd())
             {
                 given = i + 1;
                 break;
             }
-            if (!AtPunctuation(","))
+            if (!m_Lexer.IsPunctuation(","))
             {
                 ReportNotSeparator();
-                break;
             }
             ++m_Lexer;
-            if (m_Lexer.PastEnd() || AtPunctuation("\n"))
+            if (AtLineEnd())
             {
                 given = std::min(i + 2, count);
                 break;
             }
         }
-        if (m_bLenient)
-        {
-            NoteRecordEnd(table, given);
-        }
+        ObserveRecordEnd(table, given);
         SkipToNextLine(fast ? &lines : nullptr);
     }
 }
@@ -178,38 +160,27 @@ void CTableLoader::ReadRecords(CTable* table)
 // After a field's text stands neither a "," nor the line end: the rest of an unquoted text with
 // a blank, the fraction of a number, the "(" of a header with no empty line above it. It would
 // be dropped with the rest of the line, so it is reported as Expect reports a lexeme out of
-// place. Expect compares texts only, and would take a quoted "," for the separator.
+// place; a quoted "," is a text, not the separator.
 void CTableLoader::ReportNotSeparator()
 {
-    if (*m_Lexer == LEXEME_STRING)
-    {
-        throw CLexer::Exception_NotAsExpected("Lexer", "", ReportLine::kNotAsExpected, ",",
-                                              m_Lexer->text.c_str());
-    }
-    m_Lexer.Expect(",");
+    m_Lexer.ThrowNotAsExpected(",");
 }
 
 // Past the next line end, or to the end of the input; with a reader of lines, also past the
 // lines after it that the reader reads.
 void CTableLoader::SkipToNextLine(const CLexer::LineReader* lines)
 {
-    while (!m_Lexer.PastEnd() && !AtPunctuation("\n"))
+    while (!AtLineEnd())
     {
         ++m_Lexer;
     }
-    if (!m_Lexer.PastEnd())
+    if (!m_Lexer.AtEnd())
     {
         while (lines != nullptr && m_Lexer.ReadLines(*lines) > 0)
         {
         }
         ++m_Lexer;
     }
-}
-
-// Punctuation only: a quoted "," or line end is a field's text, not a separator.
-bool CTableLoader::AtPunctuation(const char* text)
-{
-    return *m_Lexer == LEXEME_PUNCTUATION && *m_Lexer == text;
 }
 
 void CTableLoader::ReadField(CAttribute* attribute, char* record)
@@ -221,78 +192,59 @@ void CTableLoader::ReadField(CAttribute* attribute, char* record)
     }
     if (attribute->GetType() == TYPE_INT)
     {
-        throw CQueryEvaluator::Exception_IllegalNumber(kFile, "", ReportLine::kFieldOutOfRange,
-                                                       text.c_str());
+        throw Common::Exception(EErrorKind::FIELD_OUT_OF_RANGE, {text}, m_Lexer.GetSpan(), m_Lexer.GetContext());
     }
-    throw CQueryEvaluator::Exception_ValueTooLong(kFile, "", ReportLine::kValueTooLong,
-                                                  text.c_str(), attribute->GetNameRef().c_str());
+    throw Common::Exception(EErrorKind::VALUE_TOO_LONG, {text, attribute->GetNameRef()},
+                            m_Lexer.GetSpan(), m_Lexer.GetContext());
 }
 
-// Notes
+// Observations
 
-// The lexeme where loading stopped cannot begin a table; with lenient notes, the lines after it
-// are counted, which reads the rest of the input.
-void CTableLoader::NoteStop()
+// The lexeme where loading stopped cannot begin a table; the lines after it are counted,
+// which reads the rest of the input.
+void CTableLoader::ObserveStop()
 {
-    m_pNotes->stop = m_Lexer.GetPosition();
-    m_pNotes->stopLexeme = *m_Lexer;
-    if (m_bLenient)
-    {
-        m_pNotes->lastLine = m_Lexer.SkipToEnd();
-    }
-}
-
-void CTableLoader::AddNote(SLoadNote::EKind kind, int column)
-{
-    SLoadNote note;
-    note.kind = kind;
-    note.position = m_Lexer.GetPosition();
-    note.lexeme = *m_Lexer;
-    note.table = m_pNotes->tables.size() - 1;
-    note.column = column;
-    note.field = m_Field;
-    m_pNotes->notes.push_back(std::move(note));
+    const SLexeme lexeme = *m_Lexer;
+    const SSourceSpan span = m_Lexer.GetSpan();
+    m_pObserver->OnStop(lexeme, span, m_Lexer.SkipToEnd());
 }
 
 // An int field that is not exactly an optional sign and digits was read as far as it makes a
 // number, or as 0.
-void CTableLoader::NoteNumber(const CAttribute* attribute, int column)
+void CTableLoader::ObserveNumber(const CAttribute* attribute, int column)
 {
-    const std::string& text = m_Lexer->text;
-    m_Field = text;
-    if (attribute->GetType() != TYPE_INT)
+    if (m_pObserver == nullptr || attribute->GetType() != TYPE_INT)
     {
         return;
     }
+    const std::string& text = m_Lexer->text;
     const size_t digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
     const bool exact =
         digits < text.size() && text.find_first_not_of("0123456789", digits) == std::string::npos;
     if (!exact)
     {
-        AddNote(SLoadNote::LENIENT_NUMBER, column);
+        m_pObserver->OnLenientNumber(column, *m_Lexer, m_Lexer.GetSpan());
     }
 }
 
 // The lexeme after a record's fields: the line end, or what the loader skips up to it.
-void CTableLoader::NoteRecordEnd(const CTable* table, int given)
+void CTableLoader::ObserveRecordEnd(const CTable* table, int given)
 {
-    const int count = table->GetAttributeCount();
-    if (m_Lexer.PastEnd() || AtPunctuation("\n"))
+    if (m_pObserver == nullptr)
     {
-        if (given < count)
+        return;
+    }
+    if (AtLineEnd())
+    {
+        if (given < table->GetAttributeCount())
         {
-            SLoadNote note;
-            note.kind = SLoadNote::FEWER_FIELDS;
-            note.position = m_Lexer.PastEnd() ? m_Lexer.GetEndPosition() : m_Lexer.GetPosition();
-            note.table = m_pNotes->tables.size() - 1;
-            note.column = given;
-            m_pNotes->notes.push_back(std::move(note));
+            m_pObserver->OnFewerFields(given, m_Lexer.GetSpan());
         }
         return;
     }
     // Anything but a comma after a field is reported before this; what stands here is the first
     // surplus field.
-    AddNote(SLoadNote::MORE_FIELDS, given - 1);
+    m_pObserver->OnMoreFields(given - 1, *m_Lexer, m_Lexer.GetSpan());
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -22,47 +22,40 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 class CTableLoader
 {
 public:
-    // Reads from lexer, which must stand before the table section's first lexeme. With notes,
-    // the loader also fills them (LoadNotes.h); they must outlive the loader. With more than
-    // one thread, and no lenient reads to note, plain record lines are read straight from
-    // their bytes (RecordLines.h), on up to two threads; the tables are the same.
-    explicit CTableLoader(CLexer& lexer, SLoadNotes* notes = nullptr, int threads = 1)
-        : m_Lexer(lexer),
-          m_pNotes(notes),
-          m_bLenient(notes != nullptr && notes->lenient),
-          m_Threads(threads)
+    // Reads from lexer, which must stand before the table section's first lexeme. An observer,
+    // when given, is told every lenient read and where loading stopped; it must outlive the
+    // loader. With more than one thread, plain record lines are read straight from their bytes
+    // (RecordLines.h), on up to two threads; the tables are the same.
+    explicit CTableLoader(CLexer& lexer, CLoadObserver* observer = nullptr, int threads = 1)
+        : m_Lexer(lexer), m_pObserver(observer), m_Threads(threads)
     {
     }
     CTableLoader(const CTableLoader&) = delete;
     CTableLoader& operator=(const CTableLoader&) = delete;
 
     // Appends each table to tables as soon as it is created, so that the caller owns it even
-    // when a later line raises an error (the report kinds of CQueryEvaluator and CLexer). Leaves
-    // the lexer reporting quoted texts that do not close on their line.
+    // when a later line raises an error. Leaves the lexer ending quoted texts with their line.
     void Load(std::vector<CTable*>& tables);
 
 private:
-    void ReadHeader(CTable* table);
+    void ReadHeader(CTable* table, const SSourceSpan& name);
     void ReadColumn(CTable* table);
-    void NextInHeader();
-    void ExpectInHeader(const char* text);
-    void SkipLineEnds();
+    void AddColumn(CTable* table, const std::string& name, int length);
     void ReadRecords(CTable* table);
     void ReadField(CAttribute* attribute, char* record);
     void ReportNotSeparator();
     void SkipToNextLine(const CLexer::LineReader* lines = nullptr);
-    bool AtPunctuation(const char* text);
-    void NoteStop();
-    void NoteNumber(const CAttribute* attribute, int column);
-    void NoteRecordEnd(const CTable* table, int given);
-    void AddNote(SLoadNote::EKind kind, int column);
+    bool AtLineEnd() const { return m_Lexer.AtEnd() || m_Lexer.IsPunctuation("\n"); }
+    void ObserveStop();
+    void ObserveNumber(const CAttribute* attribute, int column);
+    void ObserveRecordEnd(const CTable* table, int given);
 
     CLexer& m_Lexer;
-    SLoadNotes* m_pNotes;
-    // Whether lenient reads are noted: a test per field, nothing more, when they are not.
-    bool m_bLenient;
+    CLoadObserver* m_pObserver;
     int m_Threads;
-    std::string m_Field;
+    // The span of the name of the table whose header is read: a header whose columns add up to
+    // records too large is reported there.
+    SSourceSpan m_TableName;
 };
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

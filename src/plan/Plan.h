@@ -6,7 +6,7 @@
 
 #include "common/stdafx.h"
 #include "table/Expression.h"
-#include "input/SourceMap.h"
+#include "common/SourceSpan.h"
 #include "table/Table.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
@@ -87,25 +87,6 @@ private:
     std::vector<std::string> m_NewNames;
 };
 
-// A piece of the query as it was written: its text (a string's without the quotes), the place
-// of its first byte in the input file and how many bytes it took there.
-struct SWritten
-{
-    std::string text;
-    SSourcePosition position;
-    int length = 0;
-};
-
-// Where the query wrote one comparison, for the checks that read a plan without running it.
-struct SComparisonSource
-{
-    const CRelationalExpression* comparison = nullptr;
-    // The schema whose columns the operands name; the plan owns it.
-    const CTable* source = nullptr;
-    SWritten keyword;
-    SWritten operands[2];
-};
-
 // Owns the nodes, the conditions, the constants they compare with, and a schema of each input
 // table (a copy without records), so that it depends on no table of the run.
 class CPlan
@@ -133,20 +114,12 @@ public:
     // order of the query text.
     const std::vector<std::unique_ptr<COperand>>& GetConstants() const { return m_Constants; }
 
-    // Every comparison of the plan's conditions, in the order of the query text.
-    const std::vector<SComparisonSource>& GetComparisonSources() const { return m_Comparisons; }
-    void AddComparisonSource(SComparisonSource source)
-    {
-        m_Comparisons.push_back(std::move(source));
-    }
-
 private:
     std::vector<std::unique_ptr<CTable>> m_Inputs;
     std::vector<std::unique_ptr<CPlanNode>> m_Nodes;
     std::vector<std::unique_ptr<CExpression>> m_Conditions;
     std::vector<std::unique_ptr<COperand>> m_Constants;
     std::map<const CPlanNode*, size_t> m_Index;
-    std::vector<SComparisonSource> m_Comparisons;
     CPlanNode* m_pRoot = nullptr;
 };
 

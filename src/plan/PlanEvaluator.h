@@ -50,6 +50,9 @@ public:
 
     // After Evaluate: one entry per node of the plan, by CPlan::IndexOf.
     const std::vector<SNodeTrace>& GetTrace() const { return m_Trace; }
+    // After Evaluate: the table that node index gave, as long as the result holds; null for a
+    // node that the evaluation did not reach (the product that a join replaced).
+    const CTable* GetNodeResult(size_t index) const { return m_Results[index]; }
 
     // After Evaluate: the tree of evaluated nodes, one line per node, children indented under
     // their parent: its name, its counts and its time.

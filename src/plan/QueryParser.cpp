@@ -1,7 +1,5 @@
 #include "common/stdafx.h"
 #include "plan/QueryParser.h"
-#include "cli/QueryEvaluator.h"
-#include "common/ReportLines.h"
 #include "table/TableAlgebra.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
@@ -9,33 +7,38 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 
 namespace
 {
-const char kFile[] = "QueryEvaluator";
+
+SSchemaNote NoteOf(const CTable& table)
+{
+    SSchemaNote note{table.GetName(), {}, {}};
+    for (const CAttribute* column : table.GetSchema())
+    {
+        note.columns.push_back(column->GetName());
+        note.types.push_back(column->GetTypeName());
+    }
+    return note;
+}
+
 }  // namespace
 
-CQueryParser::CNesting::CNesting(int& depth) : m_Depth(depth)
+CQueryParser::CNesting::CNesting(int& depth, const CLexer& lexer) : m_Depth(depth)
 {
     if (m_Depth >= kMaxDepth)
     {
-        throw CQueryEvaluator::Exception_NestedTooDeep(kFile, "", ReportLine::kNestedTooDeep,
-                                                       std::to_string(kMaxDepth).c_str());
+        throw Common::Exception(EErrorKind::NESTED_TOO_DEEP, {std::to_string(kMaxDepth)},
+                                lexer.GetSpan(), lexer.GetContext());
     }
     ++m_Depth;
 }
 
-CQueryParser::CQueryParser(CLexer& lexer, const CSourceMap& sourceMap, CPlan& plan)
-    : m_Lexer(lexer), m_SourceMap(sourceMap), m_Plan(plan), m_Depth(0)
+CQueryParser::CQueryParser(CLexer& lexer, CPlan& plan, CParseObserver* observer)
+    : m_Lexer(lexer), m_Plan(plan), m_pObserver(observer), m_Depth(0)
 {
     const auto& inputs = plan.GetInputs();
     for (size_t i = 0; i < inputs.size(); ++i)
     {
         m_Tables[inputs[i]->GetName()] = SNamedTable{static_cast<int>(i), nullptr};
     }
-    m_Keywords["EQ"] = CRelationalExpression::EQ;
-    m_Keywords["NEQ"] = CRelationalExpression::NEQ;
-    m_Keywords["LT"] = CRelationalExpression::LT;
-    m_Keywords["LTE"] = CRelationalExpression::LTE;
-    m_Keywords["GT"] = CRelationalExpression::GT;
-    m_Keywords["GTE"] = CRelationalExpression::GTE;
 }
 
 void CQueryParser::Parse()
@@ -46,13 +49,12 @@ void CQueryParser::Parse()
 // A node placed at the current lexeme, which is the first of its form.
 std::unique_ptr<CPlanNode> CQueryParser::NewNode(CPlanNode::EKind kind)
 {
-    return std::make_unique<CPlanNode>(kind, m_SourceMap.Locate(m_Lexer->offset));
+    return std::make_unique<CPlanNode>(kind, m_Lexer.GetSpan().position);
 }
 
 SWritten CQueryParser::Written() const
 {
-    return SWritten{m_Lexer->text, m_SourceMap.Locate(m_Lexer->offset),
-                    static_cast<int>(RawLength(*m_Lexer))};
+    return SWritten{m_Lexer->text, m_Lexer.GetSpan()};
 }
 
 std::vector<std::string> CQueryParser::GetTableNames() const
@@ -68,20 +70,27 @@ std::vector<std::string> CQueryParser::GetTableNames() const
 // table | rename(...) | select(...) | product(...) | project(...) | union(...) | minus(...)
 CPlanNode* CQueryParser::ParseQuery()
 {
-    CNesting nesting(m_Depth);
-    const SLexeme& lexeme = *m_Lexer;
-    if (lexeme == "rename")
-        return ParseRename();
-    if (lexeme == "select")
-        return ParseSelect();
-    if (lexeme == "product")
-        return ParseBinary(CPlanNode::PRODUCT);
-    if (lexeme == "project")
-        return ParseProject();
-    if (lexeme == "union")
-        return ParseBinary(CPlanNode::UNION);
-    if (lexeme == "minus")
-        return ParseBinary(CPlanNode::MINUS);
+    CNesting nesting(m_Depth, m_Lexer);
+    EForm form;
+    if (m_Lexer.AtEnd() || !FindForm(m_Lexer->text, form))
+    {
+        return ParseTable();
+    }
+    switch (form)
+    {
+        case EForm::RENAME:
+            return ParseRename();
+        case EForm::SELECT:
+            return ParseSelect();
+        case EForm::PROJECT:
+            return ParseProject();
+        case EForm::PRODUCT:
+            return ParseBinary(CPlanNode::PRODUCT);
+        case EForm::UNION:
+            return ParseBinary(CPlanNode::UNION);
+        case EForm::MINUS:
+            return ParseBinary(CPlanNode::MINUS);
+    }
     return ParseTable();
 }
 
@@ -89,10 +98,12 @@ CPlanNode* CQueryParser::ParseQuery()
 CPlanNode* CQueryParser::ParseTable()
 {
     auto found = m_Tables.find(m_Lexer->text);
-    if (m_Lexer.PastEnd() || found == m_Tables.end())
+    if (m_Lexer.AtEnd() || found == m_Tables.end())
     {
-        throw CQueryEvaluator::Exception_IllegalTable(kFile, "", ReportLine::kIllegalTable,
-                                                      m_Lexer->text.c_str());
+        SErrorContext context = m_Lexer.GetContext();
+        context.names = GetTableNames();
+        throw Common::Exception(EErrorKind::ILLEGAL_TABLE, {m_Lexer->text}, m_Lexer.GetSpan(),
+                                std::move(context));
     }
     std::unique_ptr<CPlanNode> node = NewNode(CPlanNode::TABLE);
     const SNamedTable& table = found->second;
@@ -119,13 +130,20 @@ CPlanNode* CQueryParser::ParseBinary(CPlanNode::EKind kind)
     const CTable& first = left->GetSchema();
     const CTable& second = right->GetSchema();
     // Operands that do not go together are the form's fault, not the current lexeme's.
-    m_Fault.form = keyword;
-    m_Fault.operands[0] = &first;
-    m_Fault.operands[1] = &second;
-    node->SetSchema(std::unique_ptr<CTable>(kind == CPlanNode::UNION   ? first + second
-                                            : kind == CPlanNode::MINUS ? first - second
-                                                                       : first * second));
-    m_Fault = SFault();
+    try
+    {
+        node->SetSchema(std::unique_ptr<CTable>(kind == CPlanNode::UNION   ? first + second
+                                                : kind == CPlanNode::MINUS ? first - second
+                                                                           : first * second));
+    }
+    catch (Common::Exception& error)
+    {
+        SErrorContext context;
+        context.schemas = {NoteOf(first), NoteOf(second)};
+        error.SetSpan(keyword.span);
+        error.SetContext(std::move(context));
+        throw;
+    }
     node->SetChildren({left, right});
     return m_Plan.AddNode(std::move(node));
 }
@@ -139,11 +157,11 @@ CPlanNode* CQueryParser::ParseProject()
     CPlanNode* source = ParseQuery();
     m_Lexer.Expect(",");
     std::vector<CAttribute*> columns;
-    while (*m_Lexer != ")" && !m_Lexer.AtEnd())
+    while (!m_Lexer.Is(")") && !m_Lexer.AtEnd())
     {
         columns.push_back(ParseAttribute(source->GetSchema()));
         ++m_Lexer;
-        if (*m_Lexer == ",")
+        if (m_Lexer.Is(","))
         {
             ++m_Lexer;
         }
@@ -169,18 +187,19 @@ CPlanNode* CQueryParser::ParseRename()
     std::unique_ptr<CTable> renamed(source->GetSchema().Copy(m_Lexer->text));
     ++m_Lexer;
     m_Lexer.Expect("(");
-    for (int position = 0; *m_Lexer != ")" && !m_Lexer.AtEnd(); ++position)
+    for (int position = 0; !m_Lexer.Is(")") && !m_Lexer.AtEnd(); ++position)
     {
         if (position >= renamed->GetAttributeCount())
         {
-            m_Fault.columnsOf = &source->GetSchema();
-            throw CQueryEvaluator::Exception_TooManyNames(kFile, "", ReportLine::kTooManyNames,
-                                                          source->GetName().c_str());
+            SErrorContext context = m_Lexer.GetContext();
+            context.schemas = {NoteOf(source->GetSchema())};
+            throw Common::Exception(EErrorKind::TOO_MANY_NAMES, {source->GetName()},
+                                    m_Lexer.GetSpan(), std::move(context));
         }
         renamed->RenameAttribute(position, m_Lexer->text);
         node->AddNewName(m_Lexer->text);
         ++m_Lexer;
-        if (*m_Lexer == ",")
+        if (m_Lexer.Is(","))
         {
             ++m_Lexer;
         }
@@ -194,15 +213,18 @@ CPlanNode* CQueryParser::ParseRename()
     return added;
 }
 
-// A column of the source; does not advance.
-CAttribute* CQueryParser::ParseAttribute(const CTable& source)
+// A column of the source; does not advance. operand: the name stands for an operand of a
+// comparison.
+CAttribute* CQueryParser::ParseAttribute(const CTable& source, bool operand)
 {
     CAttribute* attribute = source.GetAttribute(m_Lexer->text);
     if (attribute == nullptr)
     {
-        m_Fault.columnsOf = &source;
-        throw CQueryEvaluator::Exception_IllegalAttribute(kFile, "", ReportLine::kIllegalAttribute,
-                                                          m_Lexer->text.c_str());
+        SErrorContext context = m_Lexer.GetContext();
+        context.schemas = {NoteOf(source)};
+        context.operand = operand;
+        throw Common::Exception(EErrorKind::ILLEGAL_ATTRIBUTE, {m_Lexer->text}, m_Lexer.GetSpan(),
+                                std::move(context));
     }
     return attribute;
 }
@@ -233,13 +255,21 @@ const CExpression* CQueryParser::ParseCondition(const CTable& source)
 // AND "(" condition "," condition ")" | OR (...) | NOT "(" condition ")" | comparison
 std::unique_ptr<CExpression> CQueryParser::ParseExpression(const CTable& source)
 {
-    CNesting nesting(m_Depth);
-    if (*m_Lexer == "AND")
-        return ParseBoolean(std::make_unique<CAndExpression>(), source);
-    if (*m_Lexer == "OR")
-        return ParseBoolean(std::make_unique<COrExpression>(), source);
-    if (*m_Lexer == "NOT")
-        return ParseNot(source);
+    CNesting nesting(m_Depth, m_Lexer);
+    EBoolean boolean;
+    if (m_Lexer.AtEnd() || !FindBoolean(m_Lexer->text, boolean))
+    {
+        return ParseComparison(source);
+    }
+    switch (boolean)
+    {
+        case EBoolean::AND:
+            return ParseBoolean(std::make_unique<CAndExpression>(), source);
+        case EBoolean::OR:
+            return ParseBoolean(std::make_unique<COrExpression>(), source);
+        case EBoolean::NOT:
+            return ParseNot(source);
+    }
     return ParseComparison(source);
 }
 
@@ -268,14 +298,14 @@ std::unique_ptr<CExpression> CQueryParser::ParseNot(const CTable& source)
 // keyword "(" operand "," operand ")"
 std::unique_ptr<CExpression> CQueryParser::ParseComparison(const CTable& source)
 {
-    auto keyword = m_Keywords.find(m_Lexer->text);
-    if (m_Lexer.PastEnd() || keyword == m_Keywords.end())
+    EComparison keyword;
+    if (m_Lexer.AtEnd() || !FindComparison(m_Lexer->text, keyword))
     {
-        throw CQueryEvaluator::Exception_IllegalOperator(kFile, "", ReportLine::kIllegalOperator,
-                                                         m_Lexer->text.c_str());
+        throw Common::Exception(EErrorKind::ILLEGAL_OPERATOR, {m_Lexer->text}, m_Lexer.GetSpan(),
+                                m_Lexer.GetContext());
     }
     auto node = std::make_unique<CRelationalExpression>();
-    node->SetType(keyword->second);
+    node->SetType(static_cast<CRelationalExpression::EType>(keyword));
     SComparisonSource written;
     written.keyword = Written();
     written.source = &source;
@@ -288,7 +318,10 @@ std::unique_ptr<CExpression> CQueryParser::ParseComparison(const CTable& source)
     ++m_Lexer;
     m_Lexer.Expect(")");
     written.comparison = node.get();
-    m_Plan.AddComparisonSource(std::move(written));
+    if (m_pObserver != nullptr)
+    {
+        m_pObserver->OnComparison(written);
+    }
     return node;
 }
 
@@ -298,26 +331,23 @@ COperand* CQueryParser::ParseOperand(const CTable& source, SWritten& written)
 {
     written = Written();
     std::unique_ptr<COperand> constant;
-    if (*m_Lexer == LEXEME_NUMBER && !m_Lexer.PastEnd())
+    if (m_Lexer.IsKind(ELexemeKind::NUMBER))
     {
         int value;
         if (ScanInteger(m_Lexer->text.c_str(), value) == SCAN_OUT_OF_RANGE)
         {
-            throw CQueryEvaluator::Exception_IllegalNumber(
-                kFile, "", ReportLine::kOperandOutOfRange, m_Lexer->text.c_str());
+            throw Common::Exception(EErrorKind::OPERAND_OUT_OF_RANGE, {m_Lexer->text},
+                                    m_Lexer.GetSpan(), m_Lexer.GetContext());
         }
         constant = std::make_unique<CIntegerOperand>(value);
     }
-    else if (*m_Lexer == LEXEME_STRING && !m_Lexer.PastEnd())
+    else if (m_Lexer.IsKind(ELexemeKind::STRING))
     {
         constant = std::make_unique<CStringOperand>(m_Lexer->text);
     }
     else
     {
-        m_Fault.operand = true;
-        CAttribute* attribute = ParseAttribute(source);
-        m_Fault.operand = false;
-        return attribute;
+        return ParseAttribute(source, true);
     }
     return m_Plan.AddConstant(std::move(constant));
 }

@@ -5,47 +5,56 @@
 #include "common/stdafx.h"
 #include "input/Lexer.h"
 #include "plan/Plan.h"
-#include "input/SourceMap.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
+
+// A piece of the query as it was written: its text (a string's without the quotes) and its
+// bytes in the file.
+struct SWritten
+{
+    std::string text;
+    SSourceSpan span;
+};
+
+// Where the query wrote one comparison, for the checks that read a plan without running it.
+struct SComparisonSource
+{
+    const CRelationalExpression* comparison = nullptr;
+    // The schema whose columns the operands name; the plan owns it.
+    const CTable* source = nullptr;
+    SWritten keyword;
+    SWritten operands[2];
+};
+
+// Told by the parser what the plan does not keep; a run attaches none.
+class CParseObserver
+{
+public:
+    virtual ~CParseObserver() = default;
+    // Each comparison, in the order of the query text, once its operands are read.
+    virtual void OnComparison(const SComparisonSource& source) = 0;
+};
 
 // Builds the plan of one query over the input tables of the plan. Every check that needs only
 // names and types is made here, in the order of the query text, with the report that the
 // evaluation of the query as it is read would give: a missing table or column, incompatible
 // operands, too many names, a record size that overflows, nesting too deep, and the lexer's.
+// Each error carries the span of the query that it concerns and what the parser knew there:
+// the names the query could use, the schemas concerned.
 class CQueryParser
 {
 public:
-    // The lexer reads the query text; sourceMap places its offsets in the input file. The plan
-    // must hold the input tables' schemas (CPlan::AddInput), in load order: of two tables with
-    // one name, the later is the one the query finds.
-    CQueryParser(CLexer& lexer, const CSourceMap& sourceMap, CPlan& plan);
+    // The lexer reads the query text and places it in the file. The plan must hold the input
+    // tables' schemas (CPlan::AddInput), in load order: of two tables with one name, the later
+    // is the one the query finds. An observer, when given, must outlive the parser.
+    CQueryParser(CLexer& lexer, CPlan& plan, CParseObserver* observer = nullptr);
     CQueryParser(const CQueryParser&) = delete;
     CQueryParser& operator=(const CQueryParser&) = delete;
 
     // Reads the query from the lexer's next lexeme and makes it the plan's root. Reading stops
     // after the query: what follows it is not looked at.
     void Parse();
-
-    // What the parser knew where it raised its report, beyond the lexer's current lexeme.
-    struct SFault
-    {
-        // A column name was looked up in this schema and not found, or a rename gave it too
-        // many names.
-        const CTable* columnsOf = nullptr;
-        // The name stood for an operand of a comparison, where a text could have been meant.
-        bool operand = false;
-        // The operation of a form failed on its operands' schemas (incompatible, too large):
-        // the place of its keyword, which the report concerns rather than the current lexeme.
-        SWritten form;
-        const CTable* operands[2] = {nullptr, nullptr};
-    };
-    // After Parse threw: the fault's context. The schemas belong to the plan.
-    const SFault& GetFault() const { return m_Fault; }
-    // The table names that the query could name at the fault: the input tables and the
-    // renames read so far.
-    std::vector<std::string> GetTableNames() const;
 
     // How deep queries and conditions may nest, together; deeper input is refused before it
     // can exhaust the stack.
@@ -58,7 +67,7 @@ private:
     CPlanNode* ParseProject();
     CPlanNode* ParseBinary(CPlanNode::EKind kind);
     CPlanNode* ParseSelect();
-    CAttribute* ParseAttribute(const CTable& source);
+    CAttribute* ParseAttribute(const CTable& source, bool operand = false);
     const CExpression* ParseCondition(const CTable& source);
     std::unique_ptr<CExpression> ParseExpression(const CTable& source);
     std::unique_ptr<CExpression> ParseBoolean(std::unique_ptr<CBinaryExpression> node,
@@ -68,12 +77,13 @@ private:
     COperand* ParseOperand(const CTable& source, SWritten& written);
     std::unique_ptr<CPlanNode> NewNode(CPlanNode::EKind kind);
     SWritten Written() const;
+    std::vector<std::string> GetTableNames() const;
 
     // Counts one level of nesting for as long as it lives.
     class CNesting
     {
     public:
-        explicit CNesting(int& depth);
+        CNesting(int& depth, const CLexer& lexer);
         ~CNesting() { --m_Depth; }
         CNesting(const CNesting&) = delete;
         CNesting& operator=(const CNesting&) = delete;
@@ -90,12 +100,10 @@ private:
     };
 
     CLexer& m_Lexer;
-    const CSourceMap& m_SourceMap;
     CPlan& m_Plan;
+    CParseObserver* m_pObserver;
     std::map<std::string, SNamedTable> m_Tables;
-    std::map<std::string, CRelationalExpression::EType> m_Keywords;
     int m_Depth;
-    SFault m_Fault;
 };
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

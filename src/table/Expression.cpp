@@ -10,9 +10,10 @@ CBinaryExpression::~CBinaryExpression()
     delete m_pOperands[1];
 }
 
-std::string CBinaryExpression::NameWith(const char* keyword) const
+std::string CBinaryExpression::NameWith(EBoolean keyword) const
 {
-    return keyword + m_pOperands[0]->GetName() + "," + m_pOperands[1]->GetName() + ")";
+    return std::string(WordOf(keyword)) + "(" + m_pOperands[0]->GetName() + "," +
+           m_pOperands[1]->GetName() + ")";
 }
 
 CNotExpression::~CNotExpression()
@@ -22,8 +23,7 @@ CNotExpression::~CNotExpression()
 
 std::string CRelationalExpression::GetName() const
 {
-    static const char* const kKeywords[] = {"", "EQ", "NEQ", "LT", "LTE", "GT", "GTE"};
-    const char* keyword = m_Type >= EQ && m_Type <= GTE ? kKeywords[m_Type] : "";
+    const char* keyword = m_Type >= EQ && m_Type <= GTE ? WordOf(static_cast<EComparison>(m_Type)) : "";
     return std::string(keyword) + "(" + m_pOperands[0]->GetName() + "," +
            m_pOperands[1]->GetName() + ")";
 }

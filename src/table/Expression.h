@@ -3,6 +3,7 @@
 #define RAEVAL_EXPRESSION_H
 
 #include "common/stdafx.h"
+#include "table/Keywords.h"
 #include "table/Operand.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
@@ -32,7 +33,7 @@ public:
     CExpression* GetOperand(int index) const { return m_pOperands[index]; }
 
 protected:
-    std::string NameWith(const char* keyword) const;
+    std::string NameWith(EBoolean keyword) const;
 
 private:
     CExpression* m_pOperands[2];
@@ -41,7 +42,7 @@ private:
 class CAndExpression : public CBinaryExpression
 {
 public:
-    std::string GetName() const override { return NameWith("AND("); }
+    std::string GetName() const override { return NameWith(EBoolean::AND); }
     bool Evaluate(const char* record) const override
     {
         return GetOperand(0)->Evaluate(record) && GetOperand(1)->Evaluate(record);
@@ -51,7 +52,7 @@ public:
 class COrExpression : public CBinaryExpression
 {
 public:
-    std::string GetName() const override { return NameWith("OR("); }
+    std::string GetName() const override { return NameWith(EBoolean::OR); }
     bool Evaluate(const char* record) const override
     {
         return GetOperand(0)->Evaluate(record) || GetOperand(1)->Evaluate(record);
@@ -69,7 +70,10 @@ public:
     // Takes ownership.
     void SetOperand(CExpression* operand) { m_pOperand = operand; }
     CExpression* GetOperand() const { return m_pOperand; }
-    std::string GetName() const override { return "NOT(" + m_pOperand->GetName() + ")"; }
+    std::string GetName() const override
+    {
+        return std::string(WordOf(EBoolean::NOT)) + "(" + m_pOperand->GetName() + ")";
+    }
     bool Evaluate(const char* record) const override { return !m_pOperand->Evaluate(record); }
 
 private:

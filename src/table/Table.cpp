@@ -12,27 +12,20 @@
 #include "table/AttributeInt.h"
 #include "table/AttributeString.h"
 #include "table/HugePages.h"
-#include "common/ReportLines.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
-CTable::Exception_IncompatibleTables::Exception_IncompatibleTables(const char* file,
-                                                                   const char* function, int line,
-                                                                   const char* left,
-                                                                   const char* right)
-    : Exception(ComposeString("Tables '%s' and '%s' are not compatible.", left, right), file,
-                function, line)
+namespace
 {
+
+[[noreturn]] void ThrowRecordTooLarge(const std::string& table)
+{
+    throw Common::Exception(EErrorKind::RECORD_TOO_LARGE,
+                            {table, std::to_string(std::numeric_limits<int>::max())});
 }
 
-CTable::Exception_RecordTooLarge::Exception_RecordTooLarge(const char* file, const char* function,
-                                                           int line, const char* table)
-    : Exception(ComposeString("Records of table '%s' would be larger than %d bytes.", table,
-                              std::numeric_limits<int>::max()),
-                file, function, line)
-{
-}
+}  // namespace
 
 CTable::CTable(std::string name)
     : m_Name(std::move(name)), m_RecordSize(0), m_pArena(std::make_shared<CRecordArena>())
@@ -108,7 +101,7 @@ void CTable::AddAttribute(CAttribute* attribute)
     std::unique_ptr<CAttribute> owned(attribute);
     if (attribute->GetSize() > std::numeric_limits<int>::max() - m_RecordSize)
     {
-        throw Exception_RecordTooLarge("Table", "", ReportLine::kRecordTooLarge, m_Name.c_str());
+        ThrowRecordTooLarge(m_Name);
     }
     attribute->SetOffset(m_RecordSize);
     m_Schema.push_back(owned.release());
@@ -125,7 +118,7 @@ void CTable::AddStringAttribute(std::string name, int n)
 {
     if (n >= std::numeric_limits<int>::max())
     {
-        throw Exception_RecordTooLarge("Table", "", ReportLine::kRecordTooLarge, m_Name.c_str());
+        ThrowRecordTooLarge(m_Name);
     }
     AddAttribute(new CAttributeString(std::move(name), n + 1));
 }

@@ -22,19 +22,6 @@ const size_t kParallelRecords = size_t(1) << 16;
 class CTable
 {
 public:
-    class Exception_IncompatibleTables : public Common::Exception
-    {
-    public:
-        Exception_IncompatibleTables(const char* file, const char* function, int line,
-                                     const char* left, const char* right);
-    };
-    class Exception_RecordTooLarge : public Common::Exception
-    {
-    public:
-        Exception_RecordTooLarge(const char* file, const char* function, int line,
-                                 const char* table);
-    };
-
     explicit CTable(std::string name);
     ~CTable();
     CTable(const CTable&) = delete;
@@ -55,7 +42,7 @@ public:
     const std::vector<char*>& GetRecords() const { return m_Records; }
     size_t GetRecordCount() const { return m_Records.size(); }
 
-    // Append a column behind those present. Throw Exception_RecordTooLarge when the record
+    // Append a column behind those present. Throw RECORD_TOO_LARGE when the record
     // size would no longer fit in an int. n is the declared length of char(n), at least 0.
     void AddIntegerAttribute(std::string name);
     void AddStringAttribute(std::string name, int n);

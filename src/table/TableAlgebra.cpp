@@ -6,7 +6,6 @@
 #include "table/Expression.h"
 #include "table/Prefetch.h"
 #include "table/RecordOrder.h"
-#include "common/ReportLines.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -221,8 +220,8 @@ CTable* MergeTables(const char* word, const CTable& left, const CTable& right, i
 {
     if (!left.HasLayoutOf(right))
     {
-        throw CTable::Exception_IncompatibleTables("Table", "", ReportLine::kIncompatible,
-                                                   left.GetName().c_str(), right.GetName().c_str());
+        throw Common::Exception(EErrorKind::INCOMPATIBLE_TABLES,
+                                {left.GetName(), right.GetName()});
     }
     std::unique_ptr<CTable> result(
         new CTable(std::string(word) + left.GetName() + "," + right.GetName() + ")"));

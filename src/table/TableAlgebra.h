@@ -10,16 +10,16 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
 // The set union of the two tables' records, ascending by left's order, without equal records.
-// Throws Exception_IncompatibleTables when the layouts differ. The caller owns the result.
+// Throws INCOMPATIBLE_TABLES when the layouts differ. The caller owns the result.
 CTable* operator+(const CTable& left, const CTable& right);
 // The records of left that are not in right, ascending, without equal records. Throws
-// Exception_IncompatibleTables when the layouts differ. The caller owns the result.
+// INCOMPATIBLE_TABLES when the layouts differ. The caller owns the result.
 CTable* operator-(const CTable& left, const CTable& right);
 // The same, with up to threads threads (at least 1); the result does not depend on their number.
 CTable* Union(const CTable& left, const CTable& right, int threads);
 CTable* Minus(const CTable& left, const CTable& right, int threads);
 // Every left record followed by every right record, in left-major order. Throws
-// Exception_RecordTooLarge when the record size overflows. The caller owns the result.
+// RECORD_TOO_LARGE when the record size overflows. The caller owns the result.
 CTable* operator*(const CTable& left, const CTable& right);
 // The product's name and schema, without records. The caller owns the result.
 CTable* ProductSchema(const CTable& left, const CTable& right);

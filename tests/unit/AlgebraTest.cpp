@@ -275,8 +275,9 @@ TEST(AlgebraTest, IncompatibleLayoutsAreRefused)
                 std::unique_ptr<CTable> result(minus ? *left - *right : *left + *right);
                 ADD_FAILURE() << "case " << i << (minus ? " minus" : " union") << " accepted";
             }
-            catch (const CTable::Exception_IncompatibleTables& error)
+            catch (const Common::Exception& error)
             {
+                EXPECT_EQ(error.GetKind(), QueryEvaluator::EErrorKind::INCOMPATIBLE_TABLES);
                 EXPECT_EQ(error.GetDescription(),
                           "Exception description:\nFile:\t\tTable\nFunction:\t\nLine:\t\t112\n"
                           "Message:\tTables 'L' and 'R' are not compatible.\n")
@@ -449,7 +450,15 @@ TEST(AlgebraTest, ProductWithEmptyOrColumnlessOperands)
 TEST(AlgebraTest, ProductWhoseRecordsWouldOverflowIsRefused)
 {
     std::unique_ptr<CTable> big = MakeTable("Big", {{"s", 1 << 30}});
-    EXPECT_THROW(std::unique_ptr<CTable>(*big * *big), CTable::Exception_RecordTooLarge);
+    try
+    {
+        std::unique_ptr<CTable>(*big * *big);
+        ADD_FAILURE() << "product accepted";
+    }
+    catch (const Common::Exception& error)
+    {
+        EXPECT_EQ(error.GetKind(), QueryEvaluator::EErrorKind::RECORD_TOO_LARGE);
+    }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "diagnose/Check.h"
+#include "RunRaeval.h"
 
 namespace
 {
@@ -20,8 +20,8 @@ std::string CheckMessages(const std::string& text, int& exitCode, std::string& s
     const std::string name = testing::TempDir() + "raeval_check_" +
                              testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
     std::ofstream(name, std::ios::binary) << text;
-    std::ostringstream out;
-    exitCode = QueryEvaluator::RunCheck(name.c_str(), out);
+    std::ostringstream out, err;
+    exitCode = RunRaeval({"--check", name}, out, err);
     std::remove(name.c_str());
     std::istringstream lines(out.str());
     std::string messages;
@@ -83,13 +83,14 @@ TEST(CheckTest, SummaryCountsInSingularAndPlural)
     {
         std::string text;
         const char* summary;
+        int exitCode;  // 0 clean, 1 with warnings only, 2 with an error
     };
     const SCase cases[] = {
-        {std::string("Emp") + kTable, "0 errors, 0 warnings"},
-        {std::string("select(Emp, EQ(1, 1))") + kTable, "0 errors, 1 warning"},
-        {std::string("select(Emp, EQ(1, 1)) x") + kTable, "0 errors, 2 warnings"},
-        {std::string("Emq") + kTable, "1 error, 0 warnings"},
-        {"Emp\n\nEmp(id int)\nx\n1\n99999999999\n", "1 error, 1 warning"},
+        {std::string("Emp") + kTable, "0 errors, 0 warnings", 0},
+        {std::string("select(Emp, EQ(1, 1))") + kTable, "0 errors, 1 warning", 1},
+        {std::string("select(Emp, EQ(1, 1)) x") + kTable, "0 errors, 2 warnings", 1},
+        {std::string("Emq") + kTable, "1 error, 0 warnings", 2},
+        {"Emp\n\nEmp(id int)\nx\n1\n99999999999\n", "1 error, 1 warning", 2},
     };
     for (const SCase& test : cases)
     {
@@ -97,7 +98,7 @@ TEST(CheckTest, SummaryCountsInSingularAndPlural)
         std::string summary;
         CheckMessages(test.text, exitCode, summary);
         EXPECT_EQ(summary, test.summary) << test.text;
-        EXPECT_EQ(exitCode, std::string(test.summary) == "0 errors, 0 warnings" ? 0 : 1);
+        EXPECT_EQ(exitCode, test.exitCode) << test.text;
     }
 }
 

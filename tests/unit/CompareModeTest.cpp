@@ -13,9 +13,9 @@
 
 #include <unistd.h>
 
-#include "compare/CompareMode.h"
+#include "RunRaeval.h"
 #include "plan/PlanEvaluator.h"
-#include "engine/QueryFile.h"
+#include "plan/QueryFile.h"
 #include "compare/ResultComparison.h"
 
 namespace
@@ -24,7 +24,6 @@ namespace
 using QueryEvaluator::CPlanEvaluator;
 using QueryEvaluator::CQueryFile;
 using QueryEvaluator::CResultComparison;
-using QueryEvaluator::SCompareSettings;
 using Strings = std::vector<std::string>;
 
 // Schemas only: no table holds a record.
@@ -157,19 +156,19 @@ TEST_F(CompareModeTest, EveryClassicMistakeHasAReproducingMinimalCounterexample)
     for (const SMistake& mistake : kMistakes)
     {
         SCOPED_TRACE(mistake.what);
-        SCompareSettings settings;
-        settings.counterexampleFile = (m_Folder / "counterexample.txt").string();
-        std::filesystem::remove(settings.counterexampleFile);
+        const std::string counterexample = (m_Folder / "counterexample.txt").string();
+        std::filesystem::remove(counterexample);
         std::ostringstream out, err;
-        const int exitCode = QueryEvaluator::RunCompare(
-            WriteInput("reference.txt", mistake.reference),
-            WriteInput("answer.txt", mistake.answer), settings, out, err);
+        const int exitCode = RunRaeval({"--compare", "--counterexample", counterexample,
+                                        WriteInput("reference.txt", mistake.reference),
+                                        WriteInput("answer.txt", mistake.answer)},
+                                       out, err);
         EXPECT_EQ(1, exitCode) << out.str() << err.str();
         EXPECT_EQ("", err.str());
         EXPECT_NE(std::string::npos, out.str().find("\nCounterexample, found after ")) << out.str();
 
         Strings lines;
-        std::istringstream written(ReadFile(settings.counterexampleFile));
+        std::istringstream written(ReadFile(counterexample));
         for (std::string line; std::getline(written, line);)
         {
             lines.push_back(line);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "compare/CounterexampleSearch.h"
-#include "engine/QueryFile.h"
+#include "plan/QueryFile.h"
 #include "output/TablePrint.h"
 #include "compare/ValueDomains.h"
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "diagnose/Diagnostic.h"
-#include "engine/QueryFile.h"
+#include "plan/QueryFile.h"
 #include "diagnose/ReportHints.h"
 #include "input/SourceLines.h"
 #include "diagnose/Suggest.h"
@@ -96,40 +96,6 @@ TEST(DiagnosticTest, ClosestNamePrefersCaseThenFewestEdits)
     }
 }
 
-TEST(DiagnosticTest, MatchMessageFindsTheTextsOfItsForm)
-{
-    struct SCase
-    {
-        const char* message;
-        const char* format;
-        bool matches;
-        std::vector<std::string> texts;
-    };
-    const SCase cases[] = {
-        {"Table 'Emp' doesn't exist.", "Table '%s' doesn't exist.", true, {"Emp"}},
-        {"Table '' doesn't exist.", "Table '%s' doesn't exist.", true, {""}},
-        {"Table 'a' b' doesn't exist.", "Table '%s' doesn't exist.", true, {"a' b"}},
-        {"')' was expected but found ','", "'%s' was expected but found '%s'", true, {")", ","}},
-        {"''' was expected but found '''", "'%s' was expected but found '%s'", true, {"'", "'"}},
-        {"Type 'integer' of attribute 'id' doesn't exist.",
-         "Type '%s' of attribute '%s' doesn't exist.",
-         true,
-         {"integer", "id"}},
-        {"Attribute 'x' doesn't exist.", "Table '%s' doesn't exist.", false, {}},
-        {"Table 'x' doesn't exist", "Table '%s' doesn't exist.", false, {}},
-    };
-    for (const SCase& test : cases)
-    {
-        std::vector<std::string> texts;
-        EXPECT_EQ(QueryEvaluator::MatchMessage(test.message, test.format, texts), test.matches)
-            << test.message;
-        if (test.matches)
-        {
-            EXPECT_EQ(texts, test.texts) << test.message;
-        }
-    }
-}
-
 std::string Written(const SDiagnostic& diagnostic, const std::string& fileName,
                     const std::string& shownName = "in.txt")
 {
@@ -144,8 +110,8 @@ SDiagnostic Diagnostic(int line, int column, int length,
 {
     SDiagnostic diagnostic;
     diagnostic.severity = severity;
-    diagnostic.position = {line, column};
-    diagnostic.length = length;
+    diagnostic.span.position = {line, column};
+    diagnostic.span.length = static_cast<size_t>(length);
     diagnostic.message = "M";
     return diagnostic;
 }
@@ -233,51 +199,61 @@ TEST(DiagnosticTest, DiagnosticsSortByPlaceWarningsFirst)
     std::string order;
     for (const SDiagnostic& diagnostic : diagnostics)
     {
-        order += std::to_string(diagnostic.position.line) + ":" +
-                 std::to_string(diagnostic.position.column) +
+        order += std::to_string(diagnostic.span.position.line) + ":" +
+                 std::to_string(diagnostic.span.position.column) +
                  (diagnostic.severity == SDiagnostic::ERROR ? "E " : "W ");
     }
     EXPECT_EQ(order, "1:2W 1:9W 3:1W 3:1E ");
 }
 
-// Reports that other kinds of the loader raise get their hints from their message alone, at
-// the place where reading stopped.
-TEST(DiagnosticTest, HintsFollowTheMessageOfAReport)
+// Errors of other kinds than the one that ended reading, placed where it stopped, get their
+// hints from their kind and arguments; an error of no kind gets none.
+TEST(DiagnosticTest, HintsFollowTheKindOfAnError)
 {
     const std::string text = "T\n\nT(a int, b char(2), c int)\n1, Ann Lee, 10\n";
     CTempFile input(text);
-    CQueryFile file;
+    CQueryFile file(input.Name());
     std::istringstream stream(text);
     EXPECT_THROW(file.Read(stream), Common::Exception);
+    QueryEvaluator::SSourceSpan span;
+    span.file = input.Name();
+    span.position = {4, 4};
+    span.length = 3;
+    using QueryEvaluator::EErrorKind;
     struct SCase
     {
-        const char* message;
+        Common::Exception error;
         std::vector<std::string> hints;
     };
     const SCase cases[] = {
-        {"',' was expected but found 'Lee'",
+        {Common::Exception(EErrorKind::NOT_AS_EXPECTED, {",", "Lee"}, span),
          {"a text with blanks is written in single quotes: 'Ann Lee'"}},
-        {"Type 'integer' of attribute 'a' doesn't exist.",
+        {Common::Exception(EErrorKind::ILLEGAL_TYPE, {"integer", "a"}, span),
          {"did you mean 'int'?", "a column's type is int or char(N), in lower case"}},
-        {"Type 'VARCHAR' of attribute 'a' doesn't exist.",
+        {Common::Exception(EErrorKind::ILLEGAL_TYPE, {"VARCHAR", "a"}, span),
          {"did you mean 'char(N)'? N is the most bytes that a text of the column holds",
           "a column's type is int or char(N), in lower case"}},
-        {"Text 'Ann' is not closed on its line.",
+        {Common::Exception(EErrorKind::UNCLOSED_TEXT, {"Ann"}, span),
          {"a text ends with a single quote on its own line; a quote cannot stand inside a "
           "text"}},
-        {"Some report of a kind not known here.", {}},
+        {Common::Exception("Some report of no kind.", "X", "", 1), {}},
     };
     for (const SCase& test : cases)
     {
         CSourceLines lines(input.Name());
-        const SDiagnostic diagnostic = QueryEvaluator::ExplainReport(test.message, &file, lines);
-        EXPECT_EQ(diagnostic.message, test.message);
-        EXPECT_EQ(diagnostic.position.line, 4) << test.message;
-        EXPECT_EQ(diagnostic.position.column, 4) << test.message;
-        EXPECT_EQ(diagnostic.hints, test.hints) << test.message;
+        const SDiagnostic diagnostic = QueryEvaluator::ExplainError(test.error, &file, nullptr, lines);
+        const std::string message = test.error.GetMessage();
+        EXPECT_EQ(diagnostic.message, message);
+        EXPECT_EQ(diagnostic.hints, test.hints) << message;
+        if (test.error.HasKind())
+        {
+            EXPECT_EQ(diagnostic.span.position.line, 4) << message;
+            EXPECT_EQ(diagnostic.span.position.column, 4) << message;
+        }
     }
     CSourceLines lines(input.Name());
-    EXPECT_EQ(QueryEvaluator::ExplainReport("M", nullptr, lines).position.line, 0);
+    const Common::Exception missing(EErrorKind::FILE_NOT_FOUND, {"x.txt"});
+    EXPECT_EQ(QueryEvaluator::ExplainError(missing, nullptr, nullptr, lines).span.position.line, 0);
 }
 
 TEST(DiagnosticTest, UnderscoreAndDoubleQuoteHintsRebuildWhatWasMeant)

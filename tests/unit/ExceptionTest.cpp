@@ -3,17 +3,12 @@
 #include <string>
 
 #include "common/Exception.h"
-#include "input/Lexer.h"
-#include "cli/QueryEvaluator.h"
-#include "table/Table.h"
 
 namespace
 {
 
+using Common::EErrorKind;
 using Common::Exception;
-using QueryEvaluator::CLexer;
-using QueryEvaluator::CQueryEvaluator;
-using QueryEvaluator::CTable;
 
 std::string Report(const char* file, const char* line, const std::string& message)
 {
@@ -46,15 +41,26 @@ TEST(ExceptionTest, DescriptionHasFiveLabelledLines)
     }
 }
 
-TEST(ExceptionTest, CopyKeepsEveryFieldAndSetMessageReplacesOnlyTheMessage)
+TEST(ExceptionTest, CopyKeepsEveryField)
 {
-    Exception original("first", "Lexer", "", 162);
-    Exception copy(original);
+    Common::SSourceSpan span;
+    span.file = "in.txt";
+    span.offset = 7;
+    span.position = {2, 3};
+    span.length = 4;
+    Common::SErrorContext context;
+    context.names = {"T"};
+    const Exception original(EErrorKind::ILLEGAL_TABLE, {"Tab"}, span, context);
+    const Exception copy(original);
     EXPECT_EQ(copy.GetDescription(), original.GetDescription());
-    copy.SetMessage("second");
-    EXPECT_EQ(copy.GetMessage(), "second");
-    EXPECT_EQ(original.GetMessage(), "first");
-    EXPECT_EQ(copy.GetDescription(), Report("Lexer", "162", "second"));
+    EXPECT_EQ(copy.GetKind(), EErrorKind::ILLEGAL_TABLE);
+    EXPECT_EQ(copy.GetArguments(), std::vector<std::string>{"Tab"});
+    EXPECT_EQ(copy.GetSpan().file, "in.txt");
+    EXPECT_EQ(copy.GetSpan().offset, 7u);
+    EXPECT_EQ(copy.GetSpan().position.column, 3);
+    EXPECT_EQ(copy.GetSpan().length, 4u);
+    EXPECT_EQ(copy.GetContext().names, std::vector<std::string>{"T"});
+    EXPECT_EQ(copy.GetDescription(), Report("QueryEvaluator", "230", "Table 'Tab' doesn't exist."));
 }
 
 TEST(ExceptionTest, ComposeStringFormatsByThePrintfRules)
@@ -85,8 +91,8 @@ TEST(ExceptionTest, PercentSignsInArgumentsAreShownUnchanged)
               "The file '100%s%d%n%.txt' was not found.");
 }
 
-// Each kind composes its message from its own template; the report carries the file and line
-// given at the raise site.
+// Each kind composes its message from its own template, with its arguments as they are; the
+// report carries the unit and line of its kind.
 TEST(ExceptionTest, KindsComposeTheirMessages)
 {
     const std::string longName(400, 'n');
@@ -98,24 +104,25 @@ TEST(ExceptionTest, KindsComposeTheirMessages)
         std::string message;
     };
     const SCase cases[] = {
-        {CQueryEvaluator::Exception_FileNotFound("QueryEvaluator", "", 45, "in%s.txt"),
-         "QueryEvaluator", "45", "The file 'in%s.txt' was not found."},
-        {CQueryEvaluator::Exception_FileNotFound("QueryEvaluator", "", 34, longName.c_str()),
-         "QueryEvaluator", "34", "The file '" + longName + "' was not found."},
-        {CQueryEvaluator::Exception_IllegalAttribute("QueryEvaluator", "", 274, "salary"),
-         "QueryEvaluator", "274", "Attribute 'salary' doesn't exist."},
-        {CQueryEvaluator::Exception_IllegalAttribute("QueryEvaluator", "", 274, ","),
-         "QueryEvaluator", "274", "Attribute ',' doesn't exist."},
-        {CLexer::Exception_NotAsExpected("Lexer", "", 162, ")", "\n"), "Lexer", "162",
-         "')' was expected but found '\n'"},
-        {CLexer::Exception_NotAsExpected("Lexer", "", 153, "", ""), "Lexer", "153",
-         "'' was expected but found ''"},
-        {CLexer::Exception_NotAsExpected("Lexer", "", 162, ")", longName.c_str()), "Lexer", "162",
+        {Exception(EErrorKind::FILE_NOT_FOUND, {"in%s.txt"}), "QueryEvaluator", "45",
+         "The file 'in%s.txt' was not found."},
+        {Exception(EErrorKind::FILE_NOT_FOUND, {longName}), "QueryEvaluator", "45",
+         "The file '" + longName + "' was not found."},
+        {Exception(EErrorKind::ILLEGAL_ATTRIBUTE, {"salary"}), "QueryEvaluator", "274",
+         "Attribute 'salary' doesn't exist."},
+        {Exception(EErrorKind::ILLEGAL_ATTRIBUTE, {","}), "QueryEvaluator", "274",
+         "Attribute ',' doesn't exist."},
+        {Exception(EErrorKind::NOT_AS_EXPECTED, {")", ""}), "Lexer", "162",
+         "')' was expected but found ''"},
+        {Exception(EErrorKind::NOT_AS_EXPECTED, {")", longName}), "Lexer", "162",
          "')' was expected but found '" + longName + "'"},
-        {CQueryEvaluator::Exception_ValueTooLong("QueryEvaluator", "", 140, "abcdef", "name"),
-         "QueryEvaluator", "140", "Value 'abcdef' doesn't fit into attribute 'name'."},
-        {CTable::Exception_IncompatibleTables("Table", "", 112, "A", "B%d"), "Table", "112",
+        {Exception(EErrorKind::VALUE_TOO_LONG, {"abcdef", "name"}), "QueryEvaluator", "140",
+         "Value 'abcdef' doesn't fit into attribute 'name'."},
+        {Exception(EErrorKind::INCOMPATIBLE_TABLES, {"A", "B%d"}), "Table", "112",
          "Tables 'A' and 'B%d' are not compatible."},
+        {Exception(EErrorKind::RECORD_TOO_LARGE, {"T", "2147483647"}), "Table", "121",
+         "Records of table 'T' would be larger than 2147483647 bytes."},
+        {Exception(EErrorKind::NO_MEMORY, {}), "QueryEvaluator", "20", "Not enough memory."},
     };
     for (const SCase& test : cases)
     {
@@ -129,7 +136,7 @@ TEST(ExceptionTest, KindIsCaughtAsTheBaseType)
 {
     try
     {
-        throw CLexer::Exception_NotAsExpected("Lexer", "", 162, ")", "B");
+        throw Exception(EErrorKind::NOT_AS_EXPECTED, {")", "B"});
     }
     catch (Exception error)
     {

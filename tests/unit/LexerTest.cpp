@@ -6,41 +6,38 @@
 #include <utility>
 #include <vector>
 
+#include "common/Exception.h"
+#include "input/CharacterClasses.h"
 #include "input/Lexer.h"
+#include "input/SourceMap.h"
 
 namespace
 {
 
 using QueryEvaluator::CLexer;
+using QueryEvaluator::EErrorKind;
+using QueryEvaluator::ELexemeKind;
 using QueryEvaluator::SLexeme;
+using QueryEvaluator::SSourceSpan;
 
-const int kName = QueryEvaluator::LEXEME_NAME;
-const int kNumber = QueryEvaluator::LEXEME_NUMBER;
-const int kString = QueryEvaluator::LEXEME_STRING;
-const int kPunctuation = QueryEvaluator::LEXEME_PUNCTUATION;
+const ELexemeKind kNone = ELexemeKind::NONE;
+const ELexemeKind kName = ELexemeKind::NAME;
+const ELexemeKind kNumber = ELexemeKind::NUMBER;
+const ELexemeKind kString = ELexemeKind::STRING;
+const ELexemeKind kPunctuation = ELexemeKind::PUNCTUATION;
 
-using Lexemes = std::vector<std::pair<int, std::string>>;
+using Lexemes = std::vector<std::pair<ELexemeKind, std::string>>;
 
-// Every lexeme of the text, read the way the loader reads: advance, stop when the advance found
-// nothing, and stop after the lexeme that ended the input.
-Lexemes LexAll(const std::string& text, CLexer::UnclosedTextReport report = nullptr)
+// Every lexeme of the text, read the way the loader reads: advance until an advance finds
+// nothing.
+Lexemes LexAll(const std::string& text)
 {
     std::istringstream input(text);
     CLexer lexer(&input);
-    lexer.SetUnclosedTextReport(report);
     Lexemes lexemes;
-    for (int guard = 0; guard < 1000; ++guard)
+    for (++lexer; !lexer.AtEnd() && lexemes.size() < 1000; ++lexer)
     {
-        ++lexer;
-        if (lexer.PastEnd())
-        {
-            break;
-        }
         lexemes.emplace_back(lexer->kind, lexer->text);
-        if (lexer.AtEnd())
-        {
-            break;
-        }
     }
     return lexemes;
 }
@@ -50,7 +47,7 @@ std::string Show(const Lexemes& lexemes)
     std::string shown;
     for (const auto& lexeme : lexemes)
     {
-        shown += std::to_string(lexeme.first) + "[";
+        shown += std::to_string(static_cast<int>(lexeme.first)) + "[";
         for (unsigned char c : lexeme.second)
         {
             if (c < 0x20 || c >= 0x7F)
@@ -152,8 +149,6 @@ TEST(LexerTest, SplitsTextIntoLexemesOfEachKind)
 // Each byte value, between two punctuation lexemes, against the classes written out by hand.
 TEST(LexerTest, CharacterClassesTreatBytesAsSignedChars)
 {
-    std::istringstream unused;
-    CLexer lexer(&unused);
     for (int value = 0; value < 256; ++value)
     {
         char c = static_cast<char>(value);
@@ -161,9 +156,10 @@ TEST(LexerTest, CharacterClassesTreatBytesAsSignedChars)
         bool numeric = (value >= 0x30 && value <= 0x39) || value == 0x2D;
         bool whitespace = value <= 0x20 && value != 0x0A;
         whitespace = whitespace || value >= 0x80;
-        EXPECT_EQ(lexer.IsAlphabetic(c), alphabetic) << value;
-        EXPECT_EQ(lexer.IsNumeric(c), numeric) << value;
-        EXPECT_EQ(lexer.IsAlphameric(c), alphabetic || numeric) << value;
+        EXPECT_EQ(QueryEvaluator::IsAlphabetic(c), alphabetic) << value;
+        EXPECT_EQ(QueryEvaluator::IsNumeric(c), numeric) << value;
+        EXPECT_EQ(QueryEvaluator::IsNameCharacter(c), alphabetic || numeric || value == '.')
+            << value;
 
         std::string text = std::string("(") + c + ")";
         Lexemes lexemes = LexAll(text);
@@ -177,7 +173,7 @@ TEST(LexerTest, CharacterClassesTreatBytesAsSignedChars)
         }
         else
         {
-            int kind = alphabetic ? kName : numeric ? kNumber : kPunctuation;
+            ELexemeKind kind = alphabetic ? kName : numeric ? kNumber : kPunctuation;
             EXPECT_EQ(Show(lexemes),
                       Show({{kPunctuation, "("}, {kind, std::string(1, c)}, {kPunctuation, ")"}}))
                 << value;
@@ -185,31 +181,13 @@ TEST(LexerTest, CharacterClassesTreatBytesAsSignedChars)
     }
 }
 
-// A text that does not close on its line, as the report was handed it.
-struct SUnclosedText
-{
-    std::string text;
-};
-
-[[noreturn]] void ThrowUnclosedText(const std::string& text)
-{
-    throw SUnclosedText{text};
-}
-
-std::vector<std::string> g_UnclosedTexts;
-
-void RecordUnclosedText(const std::string& text)
-{
-    g_UnclosedTexts.push_back(text);
-}
-
-TEST(LexerTest, WithAReportTextsMustCloseOnTheirLine)
+TEST(LexerTest, TextsThatMustEndWithTheirLineReportWhereNot)
 {
     struct SCase
     {
         std::string input;
-        Lexemes before;        // read before the report
-        const char* reported;  // nullptr: nothing is reported
+        Lexemes before;        // read before the error
+        const char* reported;  // nullptr: nothing is reported; else the error's text
     };
     const std::string longText(70000, 't');
     const std::string blockFill(65535, 't');  // puts the next character at the start of a block
@@ -235,46 +213,53 @@ TEST(LexerTest, WithAReportTextsMustCloseOnTheirLine)
     };
     for (const SCase& test : cases)
     {
-        const std::string shownInput = Show({{0, test.input.substr(0, 40)}});
+        const std::string shownInput = Show({{kNone, test.input.substr(0, 40)}});
         std::istringstream input(test.input);
         CLexer lexer(&input);
-        lexer.SetUnclosedTextReport(&ThrowUnclosedText);
+        lexer.SetTextsEndWithTheirLine(true);
         Lexemes lexemes;
         try
         {
-            while (lexemes.size() < 100 && !lexer.AtEnd())
+            for (++lexer; !lexer.AtEnd() && lexemes.size() < 100; ++lexer)
             {
-                ++lexer;
                 lexemes.emplace_back(lexer->kind, lexer->text);
             }
             EXPECT_EQ(test.reported, nullptr) << "nothing reported for " << shownInput;
             EXPECT_EQ(Show(lexemes), Show(test.before)) << shownInput;
         }
-        catch (const SUnclosedText& unclosed)
+        catch (const Common::Exception& unclosed)
         {
-            ASSERT_NE(test.reported, nullptr) << "reported " << Show({{0, unclosed.text}});
-            EXPECT_EQ(Show({{0, unclosed.text}}), Show({{0, test.reported}})) << shownInput;
+            ASSERT_NE(test.reported, nullptr) << unclosed.GetMessage();
+            EXPECT_EQ(unclosed.GetKind(), EErrorKind::UNCLOSED_TEXT);
+            EXPECT_EQ(Show({{kNone, unclosed.GetArgument(0)}}), Show({{kNone, test.reported}}))
+                << shownInput;
             EXPECT_EQ(Show(lexemes), Show(test.before)) << shownInput;
         }
     }
 }
 
-// A report that returns leaves the cut-off text as the lexeme and the line end after it, and a
-// lexer without a report lets texts run over line ends again.
-TEST(LexerTest, AfterAReportThatReturnsTheLineEndFollows)
+// The text's place is its opening quote; once texts may run over line ends again, the lexer
+// goes on after the text that was cut off.
+TEST(LexerTest, AfterAnUnclosedTextTheLexerGoesOn)
 {
-    g_UnclosedTexts.clear();
-    const Lexemes expected = {{kString, "a\r"},     {kPunctuation, "\n"}, {kName, "b"},
-                              {kString, " "},       {kName, "c"},         {kString, ""},
-                              {kPunctuation, "\n"}, {kString, "d"}};
-    EXPECT_EQ(Show(LexAll("'a\r\nb' 'c'\n'd", &RecordUnclosedText)), Show(expected));
-    EXPECT_EQ(g_UnclosedTexts, (std::vector<std::string>{"a", "", "d"}));
-
-    std::istringstream input("'a\nb\n'c\nd'");
+    std::istringstream input("x 'a\nb\n'c\nd'");
     CLexer lexer(&input);
-    lexer.SetUnclosedTextReport(&ThrowUnclosedText);
-    EXPECT_THROW(++lexer, SUnclosedText);
-    lexer.SetUnclosedTextReport(nullptr);
+    lexer.SetSource("in.txt", 0, 1);
+    lexer.SetTextsEndWithTheirLine(true);
+    ++lexer;
+    try
+    {
+        ++lexer;
+        FAIL() << "no error";
+    }
+    catch (const Common::Exception& error)
+    {
+        EXPECT_EQ(error.GetMessage(), "Text 'a' is not closed on its line.");
+        EXPECT_EQ(error.GetSpan().file, "in.txt");
+        EXPECT_EQ(error.GetSpan().position.column, 3);
+        EXPECT_EQ(error.GetSpan().offset, 2u);
+    }
+    lexer.SetTextsEndWithTheirLine(false);
     Lexemes rest;
     for (int i = 0; i < 4; ++i)
     {
@@ -283,7 +268,43 @@ TEST(LexerTest, AfterAReportThatReturnsTheLineEndFollows)
     }
     EXPECT_EQ(Show(rest),
               Show({{kPunctuation, "\n"}, {kName, "b"}, {kPunctuation, "\n"}, {kString, "c\nd"}}));
+    ++lexer;
     EXPECT_TRUE(lexer.AtEnd());
+}
+
+// Inside a header's parentheses a line end is a blank: an input that ends there names the last
+// lexeme before it, placed just after it, and the lines keep their numbers.
+TEST(LexerTest, LineEndsCanBeBlanks)
+{
+    std::istringstream input("T(a int,\n\n  b int\n");
+    CLexer lexer(&input);
+    lexer.SetSource("in.txt", 100, 5);
+    ++lexer;
+    ++lexer;
+    lexer.SetLineEndsAreBlanks(true);
+    Lexemes lexemes;
+    for (++lexer; !lexer.AtEnd(); ++lexer)
+    {
+        lexemes.emplace_back(lexer->kind, lexer->text);
+    }
+    EXPECT_EQ(Show(lexemes),
+              Show({{kName, "a"}, {kName, "int"}, {kPunctuation, ","}, {kName, "b"}, {kName, "int"}}));
+    EXPECT_EQ(lexer->text, "int");
+    const SSourceSpan end = lexer.GetSpan();
+    EXPECT_EQ(end.position.line, 7);
+    EXPECT_EQ(end.position.column, 8);
+    EXPECT_EQ(end.length, 0u);
+    EXPECT_EQ(end.offset, 100u + 17);
+    try
+    {
+        lexer.Expect(")");
+        FAIL() << "a stale lexeme matched";
+    }
+    catch (const Common::Exception& error)
+    {
+        EXPECT_EQ(error.GetMessage(), "')' was expected but found 'int'");
+        EXPECT_TRUE(error.GetContext().atEnd);
+    }
 }
 
 TEST(LexerTest, NewLexemeIsEmptyAndNothingIsReadBeforeTheFirstAdvance)
@@ -291,66 +312,75 @@ TEST(LexerTest, NewLexemeIsEmptyAndNothingIsReadBeforeTheFirstAdvance)
     std::istringstream input("abc");
     CLexer lexer(&input);
     EXPECT_EQ(lexer->text, "");
-    EXPECT_EQ(lexer->kind, QueryEvaluator::LEXEME_NONE);
+    EXPECT_EQ(lexer->kind, kNone);
     EXPECT_FALSE(lexer.AtEnd());
     EXPECT_EQ(input.tellg(), 0);
     ++lexer;
     EXPECT_EQ(lexer->text, "abc");
 }
 
-// The lexeme that ends with the input's last character is current with AtEnd already true, and
-// advancing any number of times afterwards keeps it.
-TEST(LexerTest, LastLexemeStaysCurrentAtTheEnd)
+// Once an advance finds no lexeme, AtEnd() holds and the last lexeme stays current, stale,
+// however often the lexer advances; a stale lexeme matches nothing.
+TEST(LexerTest, LastLexemeStaysCurrentAndStaleAtTheEnd)
 {
     struct SCase
     {
         const char* input;
-        int advancesBeforeEnd;  // advances until AtEnd() first holds
-        int kind;
+        int lexemes;
+        ELexemeKind kind;
         const char* last;
     };
     const SCase cases[] = {
         {"ab", 1, kName, "ab"},          {"ab cd", 2, kName, "cd"},
-        {"ab\n", 2, kPunctuation, "\n"}, {"ab  \t", 2, kName, "ab"},
-        {"ab\xE9", 2, kName, "ab"},      {"-7", 1, kNumber, "-7"},
+        {"ab\n", 2, kPunctuation, "\n"}, {"ab  \t", 1, kName, "ab"},
+        {"ab\xE9", 1, kName, "ab"},      {"-7", 1, kNumber, "-7"},
         {"'x'", 1, kString, "x"},        {"'x", 1, kString, "x"},
-        {")", 1, kPunctuation, ")"},     {"", 1, QueryEvaluator::LEXEME_NONE, ""},
+        {")", 1, kPunctuation, ")"},     {"", 0, kNone, ""},
     };
     for (const SCase& test : cases)
     {
         std::istringstream input(test.input);
         CLexer lexer(&input);
-        for (int i = 1; i < test.advancesBeforeEnd; ++i)
+        for (int i = 1; i <= test.lexemes; ++i)
         {
             ++lexer;
             EXPECT_FALSE(lexer.AtEnd()) << test.input << " advance " << i;
         }
-        ++lexer;
-        EXPECT_TRUE(lexer.AtEnd()) << test.input;
-        EXPECT_TRUE(!lexer) << test.input;
+        if (test.lexemes > 0)
+        {
+            EXPECT_TRUE(lexer.Is(test.last)) << test.input;
+        }
         for (int i = 0; i < 3; ++i)
         {
+            ++lexer;
+            EXPECT_TRUE(lexer.AtEnd()) << test.input;
             EXPECT_EQ(lexer->kind, test.kind) << test.input;
             EXPECT_EQ(lexer->text, test.last) << test.input;
-            ++lexer;
+            EXPECT_FALSE(lexer.Is(test.last)) << test.input;
+            EXPECT_FALSE(lexer.IsKind(test.kind)) << test.input;
+            EXPECT_FALSE(lexer.IsPunctuation(test.last)) << test.input;
         }
-        EXPECT_TRUE(lexer.PastEnd()) << test.input;
     }
 }
 
-TEST(LexerTest, ComparisonOperatorsTestTextAndKind)
+TEST(LexerTest, MatchesTestTextAndKind)
 {
-    std::istringstream input("Emp");
+    std::istringstream input("Emp ',' ,");
     CLexer lexer(&input);
     ++lexer;
     const SLexeme& lexeme = *lexer;
-    EXPECT_TRUE(lexeme == "Emp");
-    EXPECT_FALSE(lexeme == "emp");
-    EXPECT_FALSE(lexeme == "Em");
-    EXPECT_TRUE(lexeme != "EMP");
-    EXPECT_TRUE(lexeme == kName);
-    EXPECT_TRUE(lexeme != kNumber);
-    EXPECT_FALSE(lexeme != kName);
+    EXPECT_TRUE(lexeme.Is("Emp"));
+    EXPECT_FALSE(lexeme.Is("emp"));
+    EXPECT_FALSE(lexeme.Is("Em"));
+    EXPECT_TRUE(lexer.Is("Emp"));
+    EXPECT_TRUE(lexer.IsKind(kName));
+    EXPECT_FALSE(lexer.IsKind(kNumber));
+    ++lexer;
+    // A quoted comma is a text, no separator.
+    EXPECT_TRUE(lexer.Is(","));
+    EXPECT_FALSE(lexer.IsPunctuation(","));
+    ++lexer;
+    EXPECT_TRUE(lexer.IsPunctuation(","));
 }
 
 struct SExpectFailure
@@ -361,11 +391,18 @@ struct SExpectFailure
     const char* message;
 };
 
+std::string Report(const std::string& message)
+{
+    return "Exception description:\nFile:\t\tLexer\nFunction:\t\nLine:\t\t162\nMessage:\t" + message +
+           "\n";
+}
+
 TEST(LexerTest, ExpectByTextReportsExpectedAndFoundAndKeepsTheLexeme)
 {
     const SExpectFailure cases[] = {
         {"B)", 1, ")", "')' was expected but found 'B'"},
-        {"\n)", 1, ")", "')' was expected but found '\n'"},
+        // A line end is named as a diagnostic writes it, so that the report keeps its lines.
+        {"\n)", 1, ")", "')' was expected but found '\\n'"},
         {"'x')", 1, "x'", "'x'' was expected but found 'x'"},
         {"'')", 1, ")", "')' was expected but found ''"},
         {"(", 1, "((", "'((' was expected but found '('"},
@@ -385,15 +422,11 @@ TEST(LexerTest, ExpectByTextReportsExpectedAndFoundAndKeepsTheLexeme)
             lexer.Expect(test.expected);
             ADD_FAILURE() << "no exception for " << test.input;
         }
-        catch (const CLexer::Exception_NotAsExpected& error)
+        catch (const Common::Exception& error)
         {
+            EXPECT_EQ(error.GetKind(), EErrorKind::NOT_AS_EXPECTED);
             EXPECT_EQ(error.GetMessage(), test.message);
-            EXPECT_EQ(error.GetDescription(), std::string("Exception description:\n"
-                                                          "File:\t\tLexer\n"
-                                                          "Function:\t\n"
-                                                          "Line:\t\t162\n"
-                                                          "Message:\t") +
-                                                  test.message + "\n");
+            EXPECT_EQ(error.GetDescription(), Report(test.message));
         }
         EXPECT_EQ(lexer->text, before) << test.input;
     }
@@ -405,32 +438,12 @@ TEST(LexerTest, ExpectAdvancesOnAMatch)
     CLexer lexer(&input);
     ++lexer;
     lexer.Expect("(");
-    lexer.Expect(kName);
+    lexer.Expect("a");
     lexer.Expect(",");
-    lexer.Expect(kString);
+    lexer.Expect("b");
     EXPECT_EQ(lexer->text, ")");
     lexer.Expect(")");
     EXPECT_TRUE(lexer.AtEnd());
-}
-
-TEST(LexerTest, ExpectByKindReportsTwoEmptyTexts)
-{
-    std::istringstream input("abc");
-    CLexer lexer(&input);
-    ++lexer;
-    try
-    {
-        lexer.Expect(kNumber);
-        FAIL() << "no exception";
-    }
-    catch (const CLexer::Exception_NotAsExpected& error)
-    {
-        EXPECT_EQ(error.GetDescription(),
-                  "Exception description:\nFile:\t\tLexer\nFunction:\t\nLine:\t\t153\n"
-                  "Message:\t'' was expected but found ''\n");
-    }
-    EXPECT_EQ(lexer->text, "abc");
-    EXPECT_EQ(lexer->kind, kName);
 }
 
 // A lexeme that the last advance did not read again must not satisfy Expect a second time: a
@@ -440,107 +453,59 @@ TEST(LexerTest, ExpectFailsOnAStaleLexeme)
     std::istringstream input(")");
     CLexer lexer(&input);
     ++lexer;
-    EXPECT_TRUE(lexer.AtEnd());
+    EXPECT_FALSE(lexer.AtEnd());
     lexer.Expect(")");
-    EXPECT_TRUE(lexer.PastEnd());
+    EXPECT_TRUE(lexer.AtEnd());
     EXPECT_EQ(lexer->text, ")");
     try
     {
         lexer.Expect(")");
         FAIL() << "a stale lexeme matched";
     }
-    catch (const CLexer::Exception_NotAsExpected& error)
+    catch (const Common::Exception& error)
     {
         EXPECT_EQ(error.GetMessage(), "')' was expected but found ')'");
+        EXPECT_TRUE(error.GetContext().atEnd);
+        EXPECT_FALSE(error.GetContext().last);
+        EXPECT_EQ(error.GetSpan().length, 0u);
+        EXPECT_EQ(error.GetContext().lexeme.length, 1u);
     }
-    EXPECT_THROW(lexer.Expect(kPunctuation), CLexer::Exception_NotAsExpected);
 }
 
-TEST(LexerTest, ReadLineTakesRawCharactersUpToTheNewline)
+// A lexer over a query text joined from lines of a file places its lexemes through the map, and
+// a lexeme missing at the query's end just after its last lexeme, even while that one is
+// current.
+TEST(LexerTest, QueryLexemesArePlacedThroughTheMap)
 {
-    std::istringstream input("q(  'a' , b)\n\n  T(x int)\nlast");
+    const std::string query = "select(T, EQ(a, 1))";
+    QueryEvaluator::CSourceMap map;
+    map.AddLine(0, 0);
+    map.AddLine(10, 12);  // "select(T, " then "EQ(a, 1))" on the next line, after a CRLF
+    std::istringstream input(query);
     CLexer lexer(&input);
-    std::string line;
-    lexer.ReadLine(line);
-    EXPECT_EQ(line, "q(  'a' , b)");
-    line.clear();
-    lexer.ReadLine(line);
-    EXPECT_EQ(line, "");
-    lexer.ReadLine(line);
-    EXPECT_EQ(line, "  T(x int)");
-    EXPECT_EQ(lexer->kind, QueryEvaluator::LEXEME_NONE);
-    // The newline is left as the look-ahead, so it is the next lexeme.
-    ++lexer;
-    EXPECT_EQ(lexer->text, "\n");
-    ++lexer;
-    EXPECT_EQ(lexer->text, "last");
-    EXPECT_TRUE(lexer.AtEnd());
-}
-
-TEST(LexerTest, ReadLineDropsTheLookAheadAndKeepsTheCurrentLexeme)
-{
-    std::istringstream input("ab cd\xE9 ef\ngh");
-    CLexer lexer(&input);
-    ++lexer;
-    std::string line;
-    lexer.ReadLine(line);
-    EXPECT_EQ(line, "cd\xE9 ef");
-    EXPECT_EQ(lexer->text, "ab");
-    line.clear();
-    lexer.ReadLine(line);
-    EXPECT_EQ(line, "gh");
-    EXPECT_TRUE(lexer.AtEnd());
-    line.clear();
-    lexer.ReadLine(line);
-    EXPECT_EQ(line, "");
-}
-
-TEST(LexerTest, SetInputContinuesOnTheNewStreamAfterOneAdvance)
-{
-    std::istringstream first("Emp(x int)\n");
-    CLexer lexer(&first);
-    while (!lexer.AtEnd())
+    lexer.SetSource("q.txt", &map);
+    EXPECT_EQ(lexer.GetSpan().position.line, 1);  // nothing read: the query's start
+    for (int i = 0; i < 5; ++i)
     {
         ++lexer;
     }
-    std::istringstream second("select (T");
-    lexer.SetInput(&second);
-    EXPECT_EQ(lexer->text, "\n");
-    EXPECT_FALSE(lexer.AtEnd());
-    ++lexer;
-    EXPECT_EQ(lexer->text, "select");
-    ++lexer;
-    EXPECT_EQ(lexer->text, "(");
-    ++lexer;
-    EXPECT_EQ(lexer->text, "T");
-    EXPECT_TRUE(lexer.AtEnd());
-}
-
-TEST(LexerTest, SetInputOnAnEmptyStreamKeepsTheOldLexeme)
-{
-    struct SCase
+    EXPECT_EQ(lexer->text, "EQ");
+    SSourceSpan span = lexer.GetSpan();
+    EXPECT_EQ(span.file, "q.txt");
+    EXPECT_EQ(span.position.line, 2);
+    EXPECT_EQ(span.position.column, 1);
+    EXPECT_EQ(span.offset, 12u);
+    EXPECT_EQ(span.length, 2u);
+    while (!lexer.Is(")") || lexer->offset != query.size() - 1)
     {
-        const char* old;
-        const char* last;
-    };
-    const SCase cases[] = {{"T(a int)\n1", "1"}, {"T(a int)\n", "\n"}, {"x  ", "x"}};
-    for (const SCase& test : cases)
-    {
-        std::istringstream first(test.old);
-        CLexer lexer(&first);
-        while (!lexer.AtEnd())
-        {
-            ++lexer;
-        }
-        std::istringstream empty("");
-        lexer.SetInput(&empty);
-        EXPECT_TRUE(lexer.AtEnd()) << test.old;
         ++lexer;
-        ++lexer;
-        EXPECT_EQ(lexer->text, test.last) << test.old;
-        EXPECT_TRUE(lexer.PastEnd()) << test.old;
-        EXPECT_THROW(lexer.Expect(test.last), CLexer::Exception_NotAsExpected) << test.old;
     }
+    EXPECT_TRUE(lexer.GetContext().last);
+    span = lexer.GetMissingSpan();
+    EXPECT_EQ(span.position.line, 2);
+    EXPECT_EQ(span.position.column, 10);
+    EXPECT_EQ(span.length, 0u);
+    EXPECT_EQ(span.offset, 12u + 9);
 }
 
 }  // namespace
@@ -555,11 +520,11 @@ std::vector<std::string> PlacesOf(const std::string& text, int firstLine = 1)
 {
     std::istringstream input(text);
     CLexer lexer(&input);
-    lexer.SetFirstLine(firstLine);
+    lexer.SetSource("in.txt", 0, firstLine);
     std::vector<std::string> places;
-    for (++lexer; !lexer.PastEnd(); ++lexer)
+    for (++lexer; !lexer.AtEnd(); ++lexer)
     {
-        const SSourcePosition position = lexer.GetPosition();
+        const SSourcePosition position = lexer.GetSpan().position;
         places.push_back(std::to_string(position.line) + ":" + std::to_string(position.column));
     }
     return places;
@@ -642,11 +607,11 @@ TEST(LexerTest, EndPositionIsJustAfterTheLastLexeme)
     {
         std::istringstream input(test.input);
         CLexer lexer(&input);
-        while (!lexer.PastEnd())
+        while (!lexer.AtEnd())
         {
             ++lexer;
         }
-        const SSourcePosition end = lexer.GetEndPosition();
+        const SSourcePosition end = lexer.GetSpan().position;
         EXPECT_EQ(end.line, test.line) << test.input;
         EXPECT_EQ(end.column, test.column) << test.input;
     }
@@ -672,12 +637,12 @@ TEST(LexerTest, SkipToEndCountsTheLinesLeftAndKeepsTheLexeme)
         {
             ++lexer;
         }
-        const SSourcePosition before = lexer.GetPosition();
+        const SSourcePosition before = lexer.GetSpan().position;
         const std::string text = lexer->text;
         EXPECT_EQ(lexer.SkipToEnd(), test.lastLine) << test.input;
         EXPECT_EQ(lexer->text, text) << test.input;
-        EXPECT_EQ(lexer.GetPosition().line, before.line) << test.input;
-        EXPECT_EQ(lexer.GetPosition().column, before.column) << test.input;
+        EXPECT_EQ(lexer.GetSpan().position.line, before.line) << test.input;
+        EXPECT_EQ(lexer.GetSpan().position.column, before.column) << test.input;
     }
 }
 

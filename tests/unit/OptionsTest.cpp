@@ -43,8 +43,9 @@ std::string Show(const SOptions& options)
     const char* const kFormats[] = {"csv", "tsv", "json", "markdown", "text"};
     std::ostringstream shown;
     shown << kModes[options.mode];
+    const char* const kExplain[] = {"", " explain", " explain=never"};
     shown << (options.help ? " help" : "") << (options.version ? " version" : "")
-          << (options.trace ? " trace" : "") << (options.explain ? " explain" : "")
+          << (options.trace ? " trace" : "") << kExplain[options.explain]
           << (options.bag ? " bag" : "") << (options.sqlQueryOnly ? " sql-query-only" : "");
     shown << " budget=" << options.budget << " dialect=" << kDialects[options.dialect]
           << " threads=" << options.threads;
@@ -79,8 +80,12 @@ const SGoodCase kGoodCases[] = {
     {{"--", "--trace", "out"}, std::string("plain") + kDefaults + " files: [--trace] [out]"},
     {{"--result", "csv", "--", "-x", "out"},
      "plain budget=2 dialect=sqlite threads=0 result=csv files: [-x] [out]"},
-    // Options stop at the first file name.
-    {{"in", "--trace", "out"}, std::string("plain") + kDefaults + " files: [in] [--trace] [out]"},
+    // Options may stand anywhere among the file names, until "--".
+    {{"in", "--trace", "out"}, std::string("plain trace") + kDefaults + " files: [in] [out]"},
+    {{"in", "out", "--result=csv"},
+     "plain budget=2 dialect=sqlite threads=0 result=csv files: [in] [out]"},
+    {{"in", "--", "--trace"}, std::string("plain") + kDefaults + " files: [in] [--trace]"},
+    {{"in", "-", "--explain=never"}, std::string("plain explain=never") + kDefaults + " files: [in] [-]"},
     // Every value, in both spellings, and a repeated option's last value.
     {{"--result", "tsv", "in", "out"},
      "plain budget=2 dialect=sqlite threads=0 result=tsv files: [in] [out]"},
@@ -88,10 +93,12 @@ const SGoodCase kGoodCases[] = {
      "plain budget=2 dialect=sqlite threads=0 result=markdown files: [in] [out]"},
     {{"--result=text", "in", "out"},
      "plain budget=2 dialect=sqlite threads=0 result=text files: [in] [out]"},
-    {{"--threads", "8", "--budget=0.25", "--trace", "--explain", "--bag", "in", "out"},
-     "plain trace explain bag budget=0.25 dialect=sqlite threads=8 result=none files: [in] [out]"},
-    {{"--budget", "30", "--threads=2147483647", "in", "out"},
-     "plain budget=30 dialect=sqlite threads=2147483647 result=none files: [in] [out]"},
+    {{"--threads", "8", "--trace", "--explain", "in", "out"},
+     "plain trace explain budget=2 dialect=sqlite threads=8 result=none files: [in] [out]"},
+    {{"--compare", "--budget=0.25", "--bag", "--explain=auto", "a", "b"},
+     "compare bag budget=0.25 dialect=sqlite threads=0 result=none files: [a] [b]"},
+    {{"--budget", "30", "--threads=2147483647", "--compare", "in", "out"},
+     "compare budget=30 dialect=sqlite threads=2147483647 result=none files: [in] [out]"},
     // The modes and their file names.
     {{"--check", "in"}, std::string("check") + kDefaults + " files: [in]"},
     {{"--check", "--check", "in"}, std::string("check") + kDefaults + " files: [in]"},
@@ -108,6 +115,8 @@ const SGoodCase kGoodCases[] = {
     {{"--version", "a", "b", "c"},
      std::string("plain version") + kDefaults + " files: [a] [b] [c]"},
     {{"--check", "--help"}, std::string("check help") + kDefaults + " files:"},
+    {{"-h"}, std::string("plain help") + kDefaults + " files:"},
+    {{"--sql", "--explain", "in"}, std::string("sql explain") + kDefaults + " files: [in]"},
     {{"--vers"}, std::string("plain version") + kDefaults + " files:"},
     {{"--sql-q", "--sql", "in"}, std::string("sql sql-query-only") + kDefaults + " files: [in]"},
 };
@@ -139,7 +148,7 @@ const SBadCase kBadCases[] = {
     {{"--foo", "in", "out"}, "unrecognized option '--foo'"},
     {{"--foo=1", "in", "out"}, "unrecognized option '--foo=1'"},
     {{"-x", "in", "out"}, "unrecognized option '-x'"},
-    {{"-h"}, "unrecognized option '-h'"},
+    {{"-hx"}, "unrecognized option '-x'"},
     {{"--b", "in", "out"}, "option '--b' is ambiguous"},
     {{"--help=yes"}, "option '--help' doesn't allow an argument"},
     {{"--bag=1", "in", "out"}, "option '--bag' doesn't allow an argument"},
@@ -175,6 +184,17 @@ const SBadCase kBadCases[] = {
     {{"--compare", "a", "b", "c"}, "--compare expects REFERENCE ANSWER, got 3 file names"},
     {{"--sql"}, "--sql expects INPUT [OUTPUT], got 0 file names"},
     {{"--sql", "a", "b", "c"}, "--sql expects INPUT [OUTPUT], got 3 file names"},
+    // An option that the mode does not use is refused, never ignored.
+    {{"--bag", "in", "out"}, "--bag works only with --compare"},
+    {{"in", "out", "--budget", "3"}, "--budget works only with --compare"},
+    {{"--sql-query-only", "in", "out"}, "--sql-query-only works only with --sql"},
+    {{"--check", "--trace", "in"}, "--trace does not work with --check"},
+    {{"--check", "in", "--explain"}, "--explain does not work with --check"},
+    {{"--sql", "--result=csv", "in"}, "--result does not work with --sql"},
+    {{"--compare", "--dialect=duckdb", "a", "b"}, "--dialect works only with --sql"},
+    {{"--explain=sometimes", "in", "out"}, "--explain needs auto, always or never"},
+    // The first problem is named, though a later word holds another.
+    {{"--foo", "--bar", "in", "out"}, "unrecognized option '--foo'"},
 };
 
 TEST(OptionsTest, NamesWhatIsWrong)
@@ -196,10 +216,10 @@ TEST(OptionsTest, EachParseStartsAfresh)
         EXPECT_FALSE(Parse({"--threads", "1", "--foo", "in", "out"}).good);
         EXPECT_FALSE(Parse({"--result"}).good);
         EXPECT_EQ(Parse({"-xyz", "in", "out"}).problem, "unrecognized option '-x'");
-        SParsed parsed = Parse({"--bag", "in", "out"});
+        SParsed parsed = Parse({"--trace", "in", "out"});
         EXPECT_TRUE(parsed.good);
         EXPECT_EQ(Show(parsed.options),
-                  "plain bag" + std::string(kDefaults) + " files: [in] [out]");
+                  "plain trace" + std::string(kDefaults) + " files: [in] [out]");
         parsed = Parse({"in", "out"});
         EXPECT_EQ(Show(parsed.options), "plain" + std::string(kDefaults) + " files: [in] [out]");
     }
@@ -210,11 +230,40 @@ TEST(OptionsTest, HelpListsEveryOption)
     std::ostringstream help;
     QueryEvaluator::WriteHelp(help);
     for (const char* option :
-         {"--help", "--version", "--trace", "--explain", "--check", "--compare", "--bag",
+         {"--help", "--version", "--trace", "--explain[=WHEN]", "--check", "--compare", "--bag",
           "--budget SECONDS", "--counterexample FILE", "--sql", "--dialect NAME",
           "--sql-query-only", "--result FORMAT", "--threads N"})
     {
         EXPECT_NE(help.str().find(std::string("\n  ") + option + " "), std::string::npos) << option;
+    }
+    for (const char* codes : {"  a run: 0 ", "  with --check: 0 ", "  with --compare: 0 ", "  with --sql: 0 "})
+    {
+        EXPECT_NE(help.str().find(codes), std::string::npos) << codes;
+    }
+}
+
+// --budget takes a decimal number above zero: no exponent, no sign but a minus, no infinity.
+TEST(OptionsTest, SecondsAreDecimalNumbersAboveZero)
+{
+    struct SCase
+    {
+        const char* text;
+        bool good;
+        double seconds;
+    };
+    const SCase cases[] = {{"2", true, 2},     {"0.25", true, 0.25}, {".5", true, 0.5},
+                           {"5.", true, 5},    {"0", false, 0},      {"-1", false, 0},
+                           {"1e3", false, 0},  {"inf", false, 0},    {"nan", false, 0},
+                           {" 1", false, 0},   {"+1", false, 0},     {"0x10", false, 0},
+                           {".", false, 0},    {"", false, 0},       {"1.5.2", false, 0}};
+    for (const SCase& test : cases)
+    {
+        double seconds = -7;
+        EXPECT_EQ(QueryEvaluator::ParseSeconds(test.text, seconds), test.good) << test.text;
+        if (test.good)
+        {
+            EXPECT_EQ(seconds, test.seconds) << test.text;
+        }
     }
 }
 

@@ -37,10 +37,11 @@ std::unique_ptr<CPlan> BuildPlan(const std::string& query, const std::vector<con
     }
     std::istringstream text(query);
     CLexer lexer(&text);
-    ++lexer;
     CSourceMap map;
-    map.AddLine(0);
-    CQueryParser(lexer, map, *plan).Parse();
+    map.AddLine(0, 0);
+    lexer.SetSource("in.txt", &map);
+    ++lexer;
+    CQueryParser(lexer, *plan).Parse();
     if (rewrite)
     {
         QueryEvaluator::Rewrite(*plan);
@@ -176,11 +177,12 @@ TEST(PlanTest, NodesKnowWhereTheyStand)
     // As the run joins the lines "union(R," and "  R)".
     std::istringstream text("union(R,  R)");
     CLexer lexer(&text);
-    ++lexer;
     CSourceMap map;
-    map.AddLine(0);
-    map.AddLine(8);
-    CQueryParser(lexer, map, *plan).Parse();
+    map.AddLine(0, 0);
+    map.AddLine(8, 9);
+    lexer.SetSource("in.txt", &map);
+    ++lexer;
+    CQueryParser(lexer, *plan).Parse();
     const CPlanNode* root = plan->GetRoot();
     EXPECT_EQ(1, root->GetPosition().line);
     EXPECT_EQ(1, root->GetPosition().column);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/QueryFile.h"
+#include "plan/QueryFile.h"
 #include "output/TablePrint.h"
 
 namespace
@@ -30,9 +30,10 @@ std::string Load(const std::string& text, int threads)
     }
     catch (const Common::Exception& error)
     {
-        const auto& place = file.GetFault().place;
+        const auto& place = error.GetSpan();
         out << "report: " << error.GetMessage() << " at " << place.position.line << ":"
-            << place.position.column << " length " << place.length << "\n";
+            << place.position.column << " length " << place.length << " offset "
+            << place.offset << "\n";
     }
     for (const CTable* table : file.GetTables())
     {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/QueryFile.h"
+#include "plan/QueryFile.h"
 #include "sql/SqlNames.h"
 #include "sql/SqlWriter.h"
 

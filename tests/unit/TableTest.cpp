@@ -312,15 +312,16 @@ TEST(TableTest, RecordSizeBeyondIntIsRefused)
         table->AddIntegerAttribute("n");
         FAIL() << "record size overflowed";
     }
-    catch (const CTable::Exception_RecordTooLarge& error)
+    catch (const Common::Exception& error)
     {
+        EXPECT_EQ(error.GetKind(), QueryEvaluator::EErrorKind::RECORD_TOO_LARGE);
         EXPECT_EQ(error.GetDescription(),
                   "Exception description:\nFile:\t\tTable\nFunction:\t\nLine:\t\t121\n"
                   "Message:\tRecords of table 'Big' would be larger than 2147483647 bytes.\n");
     }
     EXPECT_EQ(table->GetAttributeCount(), 1);
     EXPECT_EQ(table->GetRecordSize(), INT_MAX);
-    EXPECT_THROW(MakeTable("T", {{"s", INT_MAX}}), CTable::Exception_RecordTooLarge);
+    EXPECT_THROW(MakeTable("T", {{"s", INT_MAX}}), Common::Exception);
 }
 
 std::string Printed(const CTable& table)

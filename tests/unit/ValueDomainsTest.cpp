@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/QueryFile.h"
+#include "plan/QueryFile.h"
 #include "compare/ValueDomains.h"
 
 namespace

@@ -1,13 +1,13 @@
-#include "common/stdafx.h"
-#include "compare/CompareMode.h"
-#include "diagnose/Explain.h"
-#include "cli/QueryEvaluator.h"
-#include "common/ReportLines.h"
-#include "compare/ResultComparison.h"
-#include "output/TablePrint.h"
-#include "compare/ValueDomains.h"
+// --compare: does the answer's query give the same result as the reference's, and if it does on
+// the given tables, are there tables on which it does not.
 
-#include <filesystem>
+#include "common/stdafx.h"
+#include "cli/Files.h"
+#include "cli/Run.h"
+#include "compare/CounterexampleSearch.h"
+#include "compare/ResultComparison.h"
+#include "compare/ValueDomains.h"
+#include "output/TablePrint.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -15,8 +15,6 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 namespace
 {
 
-// The reports of this mode are those of a plain run on the same file.
-const char kFile[] = "QueryEvaluator";
 // Records listed of each side of a difference; the rest are counted.
 const size_t kListedRecords = 20;
 
@@ -89,63 +87,84 @@ struct SReadBack
     }
 };
 
+// The exit codes of the mode.
+enum ECompareResult
+{
+    COMPARE_EQUAL = 0,      // equal results, and no counterexample found
+    COMPARE_DIFFERENT = 1,  // different or not comparable results, or a counterexample found
+    COMPARE_FAILED = 2      // a file could not be read or evaluated, or not written
+};
+
+// One comparison: both files' results compared as relations (CResultComparison); when they
+// are equal, a search for tables of the reference's schemas on which they differ
+// (CCounterexampleSearch), the shrunk counterexample shown and, when asked, written as an
+// input file holding the answer's query, once it is checked that the text gives both results
+// again. A file that fails ends the run through the driver, with a line that says which.
+class CCompareRun
+{
+public:
+    explicit CCompareRun(CRun& run) : m_Run(run), m_Options(run.Options()), m_Out(run.Out()) {}
+    CCompareRun(const CCompareRun&) = delete;
+    CCompareRun& operator=(const CCompareRun&) = delete;
+
+    ECompareResult Execute(const std::string& referenceName, const std::string& answerName);
+
+private:
+    const CEvaluation& Evaluate(const char* role, const std::string& name);
+    ECompareResult CompareResults();
+    void PrintRecords(const char* heading, const CTable& table,
+                      const std::vector<const char*>& records);
+    ECompareResult Search();
+    void NoteOtherTables();
+    std::unique_ptr<CPlan> AnswerPlanOverReferenceTables();
+    ECompareResult ShowCounterexample(const CCounterexampleSearch& search);
+    std::string TableSection(const CCounterexampleSearch& search) const;
+    bool Reproduces(const std::string& tables, const CCounterexampleSearch& search) const;
+    void Write(const std::string& text);
+
+    CRun& m_Run;
+    const SOptions& m_Options;
+    std::ostream& m_Out;
+    const CEvaluation* m_pReference = nullptr;
+    const CEvaluation* m_pAnswer = nullptr;
+};
+
 }  // namespace
 
-int RunCompare(const std::string& referenceName, const std::string& answerName,
-               const SCompareSettings& settings, std::ostream& out, std::ostream& err)
+int RunCompare(CRun& run)
 {
-    return CCompareRun(settings, out, err).Execute(referenceName, answerName);
+    return CCompareRun(run).Execute(run.Options().files[0], run.Options().files[1]);
 }
 
 // Memory can run out anywhere, the search included.
 ECompareResult CCompareRun::Execute(const std::string& referenceName, const std::string& answerName)
 {
-    m_Reference.fileName = referenceName;
-    m_Answer.fileName = answerName;
-    try
-    {
-        if (!Evaluate(m_Reference) || !Evaluate(m_Answer))
-        {
-            return COMPARE_FAILED;
-        }
-        const ECompareResult result = CompareResults();
-        return result == COMPARE_EQUAL ? Search() : result;
-    }
-    catch (...)
-    {
-        ReportFailure("The comparison could not be completed.", std::current_exception());
-        return COMPARE_FAILED;
-    }
+    m_pReference = &Evaluate("reference", referenceName);
+    m_pAnswer = &Evaluate("answer", answerName);
+    m_Run.SetFailureNote("The comparison could not be completed.");
+    const ECompareResult result = CompareResults();
+    return result == COMPARE_EQUAL ? Search() : result;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The results on the given tables
 
-bool CCompareRun::Evaluate(SSide& side)
+const CEvaluation& CCompareRun::Evaluate(const char* role, const std::string& name)
 {
-    try
+    m_Run.SetFailureNote("The " + std::string(role) + ", '" + name + "', cannot be evaluated.");
+    CInputFile input(name, m_Run.In());
+    CEvaluation& evaluation = m_Run.NewEvaluation(name, m_Run.Explains());
+    if (!evaluation.Evaluate(input.Stream()))
     {
-        std::ifstream input;
-        CQueryEvaluator::OpenInput(input, side.fileName);
-        side.file.Read(input);
-        side.file.BuildPlan();
-        side.run = std::make_unique<CPlanEvaluator>(side.file.GetPlan(), side.file.GetInputs());
-        side.result = &side.run->Evaluate();
-        return true;
+        m_Run.Fail(evaluation);
     }
-    catch (...)
-    {
-        ReportFailure(
-            "The " + std::string(side.role) + ", '" + side.fileName + "', cannot be evaluated.",
-            std::current_exception(), &side);
-        return false;
-    }
+    return evaluation;
 }
 
 ECompareResult CCompareRun::CompareResults()
 {
-    const CTable& reference = *m_Reference.result;
-    const CTable& answer = *m_Answer.result;
+    const CTable& reference = m_pReference->GetResult();
+    const CTable& answer = m_pAnswer->GetResult();
     if (!CResultComparison::Comparable(reference, answer))
     {
         m_Out << "Not comparable: the results' columns differ in number or type.\n"
@@ -153,7 +172,7 @@ ECompareResult CCompareRun::CompareResults()
               << "Answer:    " << ColumnList(answer) << "\n";
         return COMPARE_DIFFERENT;
     }
-    CResultComparison comparison(m_Settings.bag);
+    CResultComparison comparison(m_Options.bag);
     if (comparison.Compare(reference, answer))
     {
         m_Out << "Equal on the given tables: both results hold the same "
@@ -195,17 +214,17 @@ ECompareResult CCompareRun::Search()
         return COMPARE_EQUAL;
     }
     CValueDomains values;
-    values.AddConstants(m_Reference.file.GetPlan());
+    values.AddConstants(m_pReference->GetFile().GetPlan());
     values.AddConstants(*answerPlan);
-    for (const SSide* side : {&m_Reference, &m_Answer})
+    for (const CEvaluation* side : {m_pReference, m_pAnswer})
     {
-        for (const CTable* table : side->file.GetTables())
+        for (const CTable* table : side->GetFile().GetTables())
         {
             values.AddValues(*table);
         }
     }
-    CCounterexampleSearch search(m_Reference.file.GetPlan(), *answerPlan, values, m_Settings.bag);
-    if (search.Run(m_Settings.budgetSeconds))
+    CCounterexampleSearch search(m_pReference->GetFile().GetPlan(), *answerPlan, values, m_Options.bag);
+    if (search.Run(m_Options.budget))
     {
         return ShowCounterexample(search);
     }
@@ -219,12 +238,12 @@ ECompareResult CCompareRun::Search()
 void CCompareRun::NoteOtherTables()
 {
     std::vector<std::string> referenceHeaders;
-    for (const CTable* table : m_Reference.file.GetTables())
+    for (const CTable* table : m_pReference->GetFile().GetTables())
     {
         referenceHeaders.push_back(Header(*table));
     }
     std::string others;
-    for (const CTable* table : m_Answer.file.GetTables())
+    for (const CTable* table : m_pAnswer->GetFile().GetTables())
     {
         const std::string header = Header(*table);
         if (std::find(referenceHeaders.begin(), referenceHeaders.end(), header) ==
@@ -246,16 +265,20 @@ std::unique_ptr<CPlan> CCompareRun::AnswerPlanOverReferenceTables()
     std::unique_ptr<CPlan> plan;
     try
     {
-        plan = m_Answer.file.BuildPlanOver(m_Reference.file.GetInputs());
+        plan = m_pAnswer->GetFile().BuildPlanOver(m_pReference->GetFile().GetInputs());
     }
     catch (const Common::Exception& error)
     {
+        if (!error.HasKind() || error.GetKind() == EErrorKind::NO_MEMORY)
+        {
+            throw;
+        }
         m_Out << "No search for a counterexample: the answer's query does not fit the "
                  "reference's tables. "
               << error.GetMessage() << "\n";
         return nullptr;
     }
-    if (!CResultComparison::Comparable(m_Reference.file.GetPlan().GetRoot()->GetSchema(),
+    if (!CResultComparison::Comparable(m_pReference->GetFile().GetPlan().GetRoot()->GetSchema(),
                                        plan->GetRoot()->GetSchema()))
     {
         m_Out << "No search for a counterexample: over the reference's tables the answer's "
@@ -274,8 +297,8 @@ ECompareResult CCompareRun::ShowCounterexample(const CCounterexampleSearch& sear
     const std::string tables = TableSection(search);
     if (!Reproduces(tables, search))
     {
-        m_Err << "A difference was found that its tables, written out, do not show again: no "
-                 "counterexample is reported.\n";
+        m_Run.Err() << "A difference was found that its tables, written out, do not show "
+                       "again: no counterexample is reported.\n";
         return COMPARE_FAILED;
     }
     m_Out << "Counterexample, found after " << Count(search.GetInstanceCount(), "instance")
@@ -288,13 +311,10 @@ ECompareResult CCompareRun::ShowCounterexample(const CCounterexampleSearch& sear
                  comparison.GetMissing());
     PrintRecords("Extra (in the answer's result only)", search.GetAnswerResult(),
                  comparison.GetExtra());
-    if (!m_Settings.counterexampleFile.empty())
+    if (!m_Options.counterexample.empty())
     {
-        if (!Write(m_Answer.file.GetQuery() + "\n\n" + tables))
-        {
-            return COMPARE_FAILED;
-        }
-        m_Out << "Written to " << m_Settings.counterexampleFile
+        Write(m_pAnswer->GetFile().GetQuery() + "\n\n" + tables);
+        m_Out << "Written to " << m_Options.counterexample
               << ": the answer's query over these tables.\n";
     }
     return COMPARE_DIFFERENT;
@@ -321,10 +341,10 @@ bool CCompareRun::Reproduces(const std::string& tables, const CCounterexampleSea
     try
     {
         SReadBack answer, reference;
-        const CTable& answerResult = answer.Evaluate(m_Answer.file.GetQuery() + "\n\n" + tables);
+        const CTable& answerResult = answer.Evaluate(m_pAnswer->GetFile().GetQuery() + "\n\n" + tables);
         const CTable& referenceResult =
-            reference.Evaluate(m_Reference.file.GetQuery() + "\n\n" + tables);
-        CResultComparison comparison(m_Settings.bag);
+            reference.Evaluate(m_pReference->GetFile().GetQuery() + "\n\n" + tables);
+        CResultComparison comparison(m_Options.bag);
         return Printed(answerResult) == Printed(search.GetAnswerResult()) &&
                Printed(referenceResult) == Printed(search.GetReferenceResult()) &&
                !comparison.Compare(referenceResult, answerResult);
@@ -335,64 +355,14 @@ bool CCompareRun::Reproduces(const std::string& tables, const CCounterexampleSea
     }
 }
 
-bool CCompareRun::Write(const std::string& text)
+void CCompareRun::Write(const std::string& text)
 {
-    const std::string& name = m_Settings.counterexampleFile;
-    try
-    {
-        std::error_code error;
-        for (const SSide* side : {&m_Reference, &m_Answer})
-        {
-            if (std::filesystem::equivalent(side->fileName, name, error))
-            {
-                throw CQueryEvaluator::Exception_SameFile(kFile, "", ReportLine::kSameFile,
-                                                          name.c_str());
-            }
-        }
-        std::ofstream output(name, std::ios::out | std::ios::trunc);
-        if (!output.is_open())
-        {
-            throw CQueryEvaluator::Exception_FileNotWritable(kFile, "", ReportLine::kNotWritable,
-                                                             name.c_str());
-        }
-        output << text << std::flush;
-        if (!output)
-        {
-            throw CQueryEvaluator::Exception_FileNotWritable(kFile, "", ReportLine::kWriteFailed,
-                                                             name.c_str());
-        }
-        return true;
-    }
-    catch (...)
-    {
-        ReportFailure("The counterexample cannot be written to '" + name + "'.",
-                      std::current_exception());
-        return false;
-    }
-}
-
-void CCompareRun::ReportFailure(const std::string& what, const std::exception_ptr& error,
-                                const SSide* side)
-{
-    m_Out << what << "\n" << std::flush;
-    std::string after;
-    if (m_Settings.explain && side != nullptr)
-    {
-        try
-        {
-            std::rethrow_exception(error);
-        }
-        catch (const Common::Exception& report)
-        {
-            // A file that could not be opened was never read: its diagnostic has no place.
-            const bool read = report.GetMessage().compare(0, 9, "The file ") != 0;
-            after = ExplainError(side->fileName, report, read ? &side->file : nullptr);
-        }
-        catch (...)
-        {
-        }
-    }
-    CQueryEvaluator::WriteReport(m_Err, error, after);
+    const std::string& name = m_Options.counterexample;
+    m_Run.SetFailureNote("The counterexample cannot be written to '" + name + "'.");
+    COutputFile output(name, {m_pReference->GetName(), m_pAnswer->GetName()}, m_Out);
+    output.Stream() << text;
+    output.Close();
+    m_Run.SetFailureNote("The comparison could not be completed.");
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -1,0 +1,49 @@
+// --check: reads a file, loads its tables and builds the query's plan without running it or
+// writing any file, and tells what a run would silently accept.
+
+#include "common/stdafx.h"
+#include "cli/Files.h"
+#include "cli/Run.h"
+
+#include <optional>
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+namespace
+{
+
+// "1 error, 2 warnings"
+std::string Summary(size_t errors, size_t warnings)
+{
+    return std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
+           std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+}
+
+}  // namespace
+
+// Every warning and the first error, located and ordered by their place in the file, then the
+// count. An error ends reading, the file's not being found included: the plan's warnings need
+// a plan, so only the load's come with an error.
+int RunCheck(CRun& run)
+{
+    const std::string& name = run.Options().files[0];
+    CEvaluation& evaluation = run.NewEvaluation(name, true);
+    std::optional<CInputFile> input;
+    if (evaluation.Attempt([&] { input.emplace(name, run.In()); }) &&
+        evaluation.Read(input->Stream()))
+    {
+        evaluation.Plan();
+    }
+    CSourceLines lines(name);
+    const std::vector<SDiagnostic> diagnostics = evaluation.GetDiagnostics(lines);
+    for (const SDiagnostic& diagnostic : diagnostics)
+    {
+        WriteDiagnostic(run.Out(), name, diagnostic, lines);
+    }
+    const size_t errors = evaluation.GetError() != nullptr ? 1 : 0;
+    run.Out() << Summary(errors, diagnostics.size() - errors) << "\n" << std::flush;
+    return errors > 0 ? 2 : diagnostics.empty() ? 0 : 1;
+}
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -1,0 +1,48 @@
+#include "common/stdafx.h"
+#include "cli/Modes.h"
+#include "cli/Run.h"
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+namespace
+{
+
+// In the order of ERunMode.
+const std::vector<SMode> kModes = {
+    {MODE_PLAIN, nullptr, "INPUT OUTPUT", 2, 2, RunPlain, 1, 1,
+     "0 when the result was written, 1 after a wrong command line or an error"},
+    {MODE_CHECK, "--check", "INPUT", 1, 1, RunCheck, 2, 1,
+     "0 when there is nothing to say, 1 with warnings only, 2 with an error"},
+    {MODE_COMPARE, "--compare", "REFERENCE ANSWER", 2, 2, RunCompare, 2, 2,
+     "0 when the results are equal and no counterexample was found, 1 when they differ, "
+     "2 after a wrong command line or when a file cannot be evaluated"},
+    {MODE_SQL, "--sql", "INPUT [OUTPUT]", 1, 2, RunSql, 1, 1,
+     "0 when the SQL was written, 1 after a wrong command line or an error"},
+};
+
+}  // namespace
+
+const SMode& ModeOf(ERunMode mode)
+{
+    return kModes[static_cast<size_t>(mode)];
+}
+
+const SMode* FindMode(const std::string& option)
+{
+    for (const SMode& mode : kModes)
+    {
+        if (mode.option != nullptr && option == mode.option)
+        {
+            return &mode;
+        }
+    }
+    return nullptr;
+}
+
+const std::vector<SMode>& AllModes()
+{
+    return kModes;
+}
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

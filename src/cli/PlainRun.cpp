@@ -1,0 +1,80 @@
+// The plain run: INPUT evaluated, and OUTPUT written with the query, every input table and the
+// result table, or with the result alone (--result); the evaluated plan on standard error with
+// --trace.
+
+#include "common/stdafx.h"
+#include "cli/Files.h"
+#include "cli/Run.h"
+#include "output/ResultFormat.h"
+#include "output/TablePrint.h"
+
+#include <future>
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+namespace
+{
+
+void WriteQueryAndTables(const CQueryFile& file, std::ostream& out)
+{
+    out << file.GetQuery() << "\n\n";
+    for (const CTable* table : file.GetTables())
+    {
+        PrintTable(out, *table, 1);
+        out << "\n";
+    }
+}
+
+}  // namespace
+
+// With a second thread, the query and the tables are written while the plan is built and
+// evaluated; the output file gets the same bytes, and a report the same order, as one after
+// the other. The evaluation keeps every thread: writing the tables ends well before it, and
+// its core would idle for the rest.
+int RunPlain(CRun& run)
+{
+    const SOptions& options = run.Options();
+    CInputFile input(options.files[0], run.In());
+    COutputFile output(options.files[1], {input.GetName()}, run.Out());
+    CEvaluation& evaluation = run.NewEvaluation(input.GetName(), run.Explains());
+    std::future<void> echo;
+    if (evaluation.Read(input.Stream()) && !options.result)
+    {
+        const CQueryFile& file = evaluation.GetFile();
+        std::ostream& out = output.Stream();
+        if (run.Threads() > 1)
+        {
+            echo = std::async(std::launch::async, [&file, &out] { WriteQueryAndTables(file, out); });
+        }
+        else
+        {
+            WriteQueryAndTables(file, out);
+        }
+    }
+    const bool evaluated = evaluation.Plan() && evaluation.Run();
+    if (echo.valid())
+    {
+        echo.get();
+    }
+    if (!evaluated)
+    {
+        run.Fail(evaluation);
+    }
+    if (options.result)
+    {
+        WriteResult(output.Stream(), evaluation.GetResult(), *options.result);
+    }
+    else
+    {
+        PrintTable(output.Stream(), evaluation.GetResult(), run.Threads());
+    }
+    if (options.trace)
+    {
+        evaluation.WriteTrace(run.Err());
+    }
+    output.Close();
+    return 0;
+}
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

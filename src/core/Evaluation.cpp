@@ -1,0 +1,73 @@
+#include "common/stdafx.h"
+#include "core/Evaluation.h"
+#include "diagnose/LoadWarnings.h"
+#include "diagnose/PlanWarnings.h"
+#include "diagnose/ReportHints.h"
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+CEvaluation::CEvaluation(std::string name, SEvaluationSettings settings)
+    : m_Settings(settings),
+      m_File(std::move(name)),
+      m_pNotes(settings.observe ? std::make_unique<CReadNotes>() : nullptr)
+{
+}
+
+bool CEvaluation::Read(std::istream& input)
+{
+    return Attempt([&] { m_File.Read(input, m_Settings.threads, m_pNotes.get()); });
+}
+
+bool CEvaluation::Plan()
+{
+    return Attempt(
+        [&]
+        {
+            m_File.BuildPlan(m_pNotes.get());
+            m_bPlanned = true;
+        });
+}
+
+bool CEvaluation::Run()
+{
+    return Attempt(
+        [&]
+        {
+            m_pEvaluator = std::make_unique<CPlanEvaluator>(m_File.GetPlan(), m_File.GetInputs(),
+                                                            m_Settings.threads);
+            m_pResult = &m_pEvaluator->Evaluate();
+        });
+}
+
+const CTable* CEvaluation::GetNodeTable(size_t node) const
+{
+    return m_pEvaluator != nullptr ? m_pEvaluator->GetNodeResult(node) : nullptr;
+}
+
+SDiagnostic CEvaluation::GetErrorDiagnostic(CSourceLines& lines) const
+{
+    // A file that could not be opened was never read: its diagnostic has no place.
+    return ExplainError(*m_Error, &m_File, m_pNotes.get(), lines);
+}
+
+std::vector<SDiagnostic> CEvaluation::GetDiagnostics(CSourceLines& lines) const
+{
+    std::vector<SDiagnostic> diagnostics;
+    if (m_pNotes != nullptr)
+    {
+        AddLoadWarnings(m_File, *m_pNotes, diagnostics);
+        if (m_bPlanned)
+        {
+            AddPlanWarnings(m_File, *m_pNotes, diagnostics);
+        }
+    }
+    if (m_Error)
+    {
+        diagnostics.push_back(GetErrorDiagnostic(lines));
+    }
+    SortDiagnostics(diagnostics);
+    return diagnostics;
+}
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -1,0 +1,113 @@
+// The library's one entry: an input file's bytes, with a name for reports, evaluated step by
+// step, everything it gives kept as data: the query and the tables, the plan, each node's
+// table, the result, the error that ended it and the located diagnostics. Every front end (the
+// run, --check, --explain, --trace, --sql, --compare) starts here.
+#ifndef RAEVAL_EVALUATION_H
+#define RAEVAL_EVALUATION_H
+
+#include "common/stdafx.h"
+#include "common/Exception.h"
+#include "diagnose/Diagnostic.h"
+#include "diagnose/ReadNotes.h"
+#include "input/SourceLines.h"
+#include "plan/PlanEvaluator.h"
+#include "plan/QueryFile.h"
+
+#include <optional>
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+struct SEvaluationSettings
+{
+    // Up to this many threads (at least 1); nothing that the evaluation gives depends on it.
+    int threads = 1;
+    // Observe the reading, for the warnings of --check and the hints of a diagnostic: what the
+    // loader reads leniently and where it stops, the comparisons as written. Off, the reading
+    // pays nothing for it.
+    bool observe = false;
+};
+
+class CEvaluation
+{
+public:
+    // name is the input file as reports and diagnostics name it.
+    CEvaluation(std::string name, SEvaluationSettings settings);
+    CEvaluation(const CEvaluation&) = delete;
+    CEvaluation& operator=(const CEvaluation&) = delete;
+
+    // The steps, in this order, each once. Each returns false when an error ended it, or one
+    // before it: the error is kept (GetError), and the steps after it do nothing.
+    // Read: the query block and the tables, from input.
+    bool Read(std::istream& input);
+    // Plan: the query's plan over the tables, every name and type checked.
+    bool Plan();
+    // Run: the plan evaluated over the tables: the result, and each node's table.
+    bool Run();
+    bool Evaluate(std::istream& input) { return Read(input) && Plan() && Run(); }
+    // A step of the caller's (such as opening the file) taken as one of the evaluation's: an
+    // error it throws ends the evaluation and is kept; after an error it does nothing.
+    template <typename FStep>
+    bool Attempt(FStep step);
+
+    const std::string& GetName() const { return m_File.GetName(); }
+    // What has been read and built so far, also after an error.
+    const CQueryFile& GetFile() const { return m_File; }
+    // After Run: the result, and the table and counts of node i of the plan (CPlan::IndexOf).
+    // The tables belong to the evaluation.
+    const CTable& GetResult() const { return *m_pResult; }
+    const CTable* GetNodeTable(size_t node) const;
+    const std::vector<SNodeTrace>& GetTrace() const { return m_pEvaluator->GetTrace(); }
+    void WriteTrace(std::ostream& out) const { m_pEvaluator->WriteTrace(out); }
+
+    // The error that ended the evaluation, or null.
+    const Common::Exception* GetError() const { return m_Error ? &*m_Error : nullptr; }
+    // What the observed reading noted; null when not observed.
+    const CReadNotes* GetNotes() const { return m_pNotes.get(); }
+    // The error's located diagnostic, and with observe every warning that the reading up to
+    // the error allows, sorted by place. lines shows the file's lines to the diagnostics.
+    std::vector<SDiagnostic> GetDiagnostics(CSourceLines& lines) const;
+    // The error's located diagnostic alone.
+    SDiagnostic GetErrorDiagnostic(CSourceLines& lines) const;
+
+private:
+    SEvaluationSettings m_Settings;
+    CQueryFile m_File;
+    std::unique_ptr<CReadNotes> m_pNotes;
+    bool m_bPlanned = false;
+    std::unique_ptr<CPlanEvaluator> m_pEvaluator;
+    const CTable* m_pResult = nullptr;
+    std::optional<Common::Exception> m_Error;
+};
+
+// Memory can run out in any step; it ends the evaluation as any error does.
+template <typename FStep>
+bool CEvaluation::Attempt(FStep step)
+{
+    if (m_Error)
+    {
+        return false;
+    }
+    try
+    {
+        step();
+        return true;
+    }
+    catch (const Common::Exception& error)
+    {
+        m_Error = error;
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_Error = Common::Exception(EErrorKind::NO_MEMORY, {});
+    }
+    catch (const std::length_error&)
+    {
+        m_Error = Common::Exception(EErrorKind::NO_MEMORY, {});
+    }
+    return false;
+}
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+
+#endif

@@ -1,0 +1,90 @@
+#include "common/stdafx.h"
+#include "plan/QueryFile.h"
+#include "input/Lexer.h"
+#include "input/TableLoader.h"
+#include "plan/PlanRewrite.h"
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+CQueryFile::~CQueryFile()
+{
+    for (CTable* table : m_Tables)
+    {
+        delete table;
+    }
+}
+
+void CQueryFile::Read(std::istream& input, int threads, CLoadObserver* observer)
+{
+    ReadQueryText(input);
+    CLexer lexer(&input);
+    lexer.SetSource(m_Name, m_TableSectionOffset, m_TableSectionLine);
+    CTableLoader(lexer, observer, threads).Load(m_Tables);
+    m_bRead = true;
+}
+
+// Every line up to the first empty one, joined without separators. A carriage return ending a
+// line is dropped, so files with CRLF line ends read the same.
+void CQueryFile::ReadQueryText(std::istream& input)
+{
+    std::string line;
+    while (std::getline(input, line))
+    {
+        const size_t start = m_TableSectionOffset;
+        m_TableSectionOffset += line.size() + (input.eof() ? 0 : 1);
+        ++m_TableSectionLine;
+        if (!line.empty() && line.back() == '\r')
+        {
+            line.pop_back();
+        }
+        if (line.empty())
+        {
+            break;
+        }
+        m_QueryMap.AddLine(m_Query.size(), start);
+        m_Query += line;
+    }
+}
+
+void CQueryFile::BuildPlan(CParseObserver* observer)
+{
+    for (const CTable* table : m_Tables)
+    {
+        m_Plan.AddInput(*table);
+    }
+    ParseInto(m_Plan, observer, &m_TextAfterQuery);
+}
+
+std::unique_ptr<CPlan> CQueryFile::BuildPlanOver(const std::vector<const CTable*>& tables) const
+{
+    auto plan = std::make_unique<CPlan>();
+    for (const CTable* table : tables)
+    {
+        plan->AddInput(*table);
+    }
+    ParseInto(*plan, nullptr, nullptr);
+    return plan;
+}
+
+// The plan holds its inputs. Text after the query is noted where asked for.
+void CQueryFile::ParseInto(CPlan& plan, CParseObserver* observer, SWritten* after) const
+{
+    std::istringstream text(m_Query);
+    CLexer lexer(&text);
+    lexer.SetSource(m_Name, &m_QueryMap);
+    ++lexer;
+    CQueryParser(lexer, plan, observer).Parse();
+    if (after != nullptr && !lexer.AtEnd())
+    {
+        *after = SWritten{lexer->text, lexer.GetSpan()};
+    }
+    Rewrite(plan);
+}
+
+std::vector<const CTable*> CQueryFile::GetInputs() const
+{
+    return std::vector<const CTable*>(m_Tables.begin(), m_Tables.end());
+}
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -1,0 +1,73 @@
+// One input file read into memory: its query text, its tables and the query's plan. Every
+// front end that reads an input file starts here.
+#ifndef RAEVAL_QUERYFILE_H
+#define RAEVAL_QUERYFILE_H
+
+#include "common/stdafx.h"
+#include "input/LoadNotes.h"
+#include "input/SourceMap.h"
+#include "plan/Plan.h"
+#include "plan/QueryParser.h"
+#include "table/Table.h"
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+class CQueryFile
+{
+public:
+    // name is the file as reports and diagnostics name it.
+    explicit CQueryFile(std::string name = std::string()) : m_Name(std::move(name)) {}
+    ~CQueryFile();
+    CQueryFile(const CQueryFile&) = delete;
+    CQueryFile& operator=(const CQueryFile&) = delete;
+
+    const std::string& GetName() const { return m_Name; }
+    // Whether Read read the whole table section without an error.
+    bool IsRead() const { return m_bRead; }
+
+    // Reads the query block (every line up to the first empty one) and loads the tables that
+    // follow it, on up to threads threads; the tables do not depend on their number. An
+    // observer, when given, is told what the loader reads leniently; it must outlive the call.
+    // Throws the loader's errors, placed in this file. Call once.
+    void Read(std::istream& input, int threads = 1, CLoadObserver* observer = nullptr);
+    // After Read: builds the query's plan over the tables and rewrites it. Throws the query's
+    // errors, placed in this file. An observer, when given, is told what the parser saw.
+    void BuildPlan(CParseObserver* observer = nullptr);
+    // After Read: the query's plan, built and rewritten as BuildPlan does, over other tables'
+    // schemas: its input i is tables[i], of which it keeps copies without records. Throws the
+    // query's errors. The caller owns the plan.
+    std::unique_ptr<CPlan> BuildPlanOver(const std::vector<const CTable*>& tables) const;
+
+    // After BuildPlan: the first lexeme after the query, which is not read; unplaced if none.
+    const SWritten& GetTextAfterQuery() const { return m_TextAfterQuery; }
+
+    // The query block's lines joined without their line ends, as the output file echoes it.
+    const std::string& GetQuery() const { return m_Query; }
+    // Where the query text's bytes stand in the file.
+    const CSourceMap& GetQueryMap() const { return m_QueryMap; }
+    // The tables in load order; the file owns them, those of a Read that threw included.
+    const std::vector<CTable*>& GetTables() const { return m_Tables; }
+    std::vector<const CTable*> GetInputs() const;
+    // After BuildPlan: its input i is table i.
+    const CPlan& GetPlan() const { return m_Plan; }
+
+private:
+    void ReadQueryText(std::istream& input);
+    void ParseInto(CPlan& plan, CParseObserver* observer, SWritten* after) const;
+
+    std::string m_Name;
+    std::string m_Query;
+    CSourceMap m_QueryMap;
+    // Where the table section starts: after the query block and the empty line that ends it.
+    int m_TableSectionLine = 1;
+    size_t m_TableSectionOffset = 0;
+    std::vector<CTable*> m_Tables;
+    CPlan m_Plan;
+    SWritten m_TextAfterQuery;
+    bool m_bRead = false;
+};
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+
+#endif
