@@ -35,13 +35,13 @@ TIME_TARGET = {"select": 0.25, "project": 0.25, "union": 0.25, "minus": 0.25, "p
 GROWTH_TARGET = {"select": 10.0, "project": 12.0, "union": 12.0, "minus": 12.0}
 MEMORY_TARGET = 2.5  # peak memory against the input file's size
 MEMORY_WORKLOADS = ["select", "project", "union", "minus"]
-# The second round, with both cores: at 1M rows (result records for the product), at least
-# this many times faster than DuckDB and within this many times the floor; at every size of a
-# million rows or more, peak memory within this many times the input; growth from 1M to 10M.
+# With both cores: at 1M rows (result records for the product), at least this many times
+# faster than DuckDB and within this many times the floor; at every size of a million rows or
+# more, peak memory within this many times the input; growth from 1M to 10M.
 DUCKDB_TARGET = 2.5
 FLOOR_TARGET = 3.0
-SECOND_MEMORY_TARGET = 2.0
-SECOND_GROWTH_TARGET = 12.0
+MILLION_MEMORY_TARGET = 2.0
+MILLION_GROWTH_TARGET = 12.0
 
 
 def load(path):
@@ -189,9 +189,9 @@ def targets_table(results):
     return lines + [""]
 
 
-def second_round_table(results):
+def million_targets_table(results):
     lines = [
-        "## Targets of the second round",
+        "## Targets at 1M rows and above",
         "",
         "At 1,000,000 rows: DuckDB's time against raeval's and raeval's against the floor's. "
         "At the largest size measured, a million rows or more: peak memory against the input "
@@ -220,14 +220,14 @@ def second_round_table(results):
         biggest = results.get((workload, largest, "raeval"))
         if workload in MEMORY_WORKLOADS and largest >= 1000000 and biggest is not None:
             memory = int(biggest["max_rss_kb"]) * 1024 / int(biggest["input_bytes"])
-            cells += [f"{largest:,}", f"{memory:.2f}", f"≤ {SECOND_MEMORY_TARGET:g}",
-                      verdict(memory <= SECOND_MEMORY_TARGET)]
+            cells += [f"{largest:,}", f"{memory:.2f}", f"≤ {MILLION_MEMORY_TARGET:g}",
+                      verdict(memory <= MILLION_MEMORY_TARGET)]
         else:
             cells += ["", "", "", ""]
         grown = growth(results, workload, largest) if largest == 10000000 else None
         if workload in MEMORY_WORKLOADS and grown is not None:
-            cells += [f"{grown:.1f}x", f"≤ {SECOND_GROWTH_TARGET:g}x",
-                      verdict(grown <= SECOND_GROWTH_TARGET)]
+            cells += [f"{grown:.1f}x", f"≤ {MILLION_GROWTH_TARGET:g}x",
+                      verdict(grown <= MILLION_GROWTH_TARGET)]
         else:
             cells += ["", "", ""]
         lines.append("| " + " | ".join(cells) + " |")
@@ -306,7 +306,7 @@ def write_markdown(results, baseline, path, plot_name, what):
     lines = introduction(results, what, plot_name)
     lines += startup_table(results)
     lines += targets_table(results)
-    lines += second_round_table(results)
+    lines += million_targets_table(results)
     lines += ["## All figures", ""]
     for workload in WORKLOADS:
         if sizes_of(results, workload):

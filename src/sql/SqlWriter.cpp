@@ -105,7 +105,8 @@ void CSqlWriter::WriteScript(std::ostream& out) const
     const SQuery query = BuildQuery();
     out << "-- raeval's query in SQL: the input tables, then one SELECT that gives the result's\n"
            "-- records in raeval's order. SQL tables have no order, so each table numbers its\n"
-           "-- records in input order in its last column.\n"
+           "-- records in input order in its last column. Each table replaces one of its name,\n"
+           "-- so the script can run again in the same database.\n"
            "BEGIN TRANSACTION;\n";
     for (size_t i = 0; i < m_Tables.size(); ++i)
     {
@@ -155,8 +156,11 @@ void CSqlWriter::WriteTable(std::ostream& out, const CTable& table, const STable
                               SqlType(*table.GetAttribute(i)) + " NOT NULL");
     }
     definitions.push_back(QuoteIdentifier(relation.keys[0].column) + " INTEGER NOT NULL");
-    out << "CREATE TABLE " << QuoteIdentifier(relation.name) << " (" << Joined(definitions, ", ")
-        << ");\n";
+    // Without the DROP, a second run into one database fails to create the table, and an
+    // engine that goes on after an error (sqlite3 does) adds the records a second time.
+    const std::string name = QuoteIdentifier(relation.name);
+    out << "DROP TABLE IF EXISTS " << name << ";\n"
+        << "CREATE TABLE " << name << " (" << Joined(definitions, ", ") << ");\n";
     WriteRecords(out, table, names);
 }
 

@@ -45,7 +45,9 @@ public:
     CSqlWriter(const CSqlWriter&) = delete;
     CSqlWriter& operator=(const CSqlWriter&) = delete;
 
-    // The tables created and filled in one transaction, then the query.
+    // The tables created and filled in one transaction, then the query. Each table is dropped
+    // first if one of its name exists, so that the script gives the same result however often
+    // it runs in one database; nothing else it creates outlives it.
     void WriteScript(std::ostream& out) const;
     // The query alone: one SELECT statement over tables named and laid out as WriteScript
     // creates them.

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""Runs the examples of the README and of the manual page, and compares what they show with
-what raeval does, so that a change of behaviour fails here instead of leaving a stale page.
+"""Runs the examples of the documents (the README, docs/*.md) and of the manual page, and
+compares what they show with what raeval does, so that a change of behaviour fails here instead
+of leaving a stale page.
 
-    check_docs.py --raeval PROGRAM --root REPOSITORY DOCUMENT...
+    check_docs.py --raeval PROGRAM --root REPOSITORY [--reports-in DOCUMENT]... DOCUMENT...
 
 A DOCUMENT is named relative to REPOSITORY; *.md is read as Markdown, anything else as a
-manual page. Each failure names the document, the line and the difference.
+manual page. Each DOCUMENT is checked on its own: its tables and input files are its own. The
+forms of report messages come from the tables of reports of every DOCUMENT and of every
+--reports-in document, which is read for them alone. Each failure names the document, the line
+and the difference.
 
 What must be checked
     Every code block, and every code span (Markdown) or text (manual page) that looks like a
@@ -15,6 +19,13 @@ What must be checked
     "Usage: ..."). A query is covered when a check runs it or shows it in a checked text, whole
     or as a part in parentheses, or when it is a line of an input file's query block; a message
     when a check's run printed it; either, when a not-run marker lists it.
+
+Links (Markdown)
+    Every link outside code, [text](TARGET) or ![text](TARGET), whose TARGET is no URL, must
+    lead to a file or folder of the repository, relative to the document as Markdown reads it;
+    a TARGET with #ANCHOR (or #ANCHOR alone, for the document itself) must name a heading of
+    that Markdown file, spelt as GitHub makes anchors: lower case, punctuation but "-" and "_"
+    dropped, blanks become "-", a repeated heading gets "-1", "-2", ...
 
 Found without a marker (Markdown)
     - A paragraph holding "`QUERY` gives" or "`QUERY` reports", right before a code block: the
@@ -29,7 +40,8 @@ Found without a marker (Markdown)
       their first table's name, unless an input marker makes in.txt); "the header `H`" (a file
       of that table alone); "the record `R`", "the records `R` and `S`", or "the header `H`
       right under the last record" (lines added to the first table, or to the one named by
-      "in NAME"); a link to a file of the repository (run as it is); or a query alone.
+      "in NAME"); a link to a file of the repository (relative to the document; run as it
+      is); or a query alone.
 
 Markers
     Markdown: an HTML comment that starts a line,  <!-- doc-test: KIND ARGUMENTS -->
@@ -162,6 +174,11 @@ def parse_marker(line, header):
 
 def code_spans(text):
     """The code spans of Markdown text: (offset, content)."""
+    return [(start, content) for start, _, content in code_span_ranges(text)]
+
+
+def code_span_ranges(text):
+    """The code spans of Markdown text: (offset, end offset, content)."""
     spans, i = [], 0
     while i < len(text):
         if text[i] == "\\" and i + 1 < len(text) and text[i + 1] == "`":
@@ -186,7 +203,7 @@ def code_spans(text):
             content = text[i + run:k].replace("\n", " ")
             if content.startswith(" ") and content.endswith(" ") and content.strip():
                 content = content[1:-1]
-            spans.append((i, content))
+            spans.append((i, k + run, content))
             i = k + run
             break
     return spans
@@ -291,11 +308,37 @@ def finish_markdown_paragraph(paragraph):
                 number = n
         return number
 
+    paragraph.line_of = line_of
     paragraph.spans = [(line_of(offset), content) for offset, content in code_spans(joined)]
     if all(text.lstrip().startswith("|") for _, text in paragraph.lines) and \
             len(paragraph.lines) >= 2:
         paragraph.rows = [(number, split_row(text)) for number, text in paragraph.lines
                           if not re.fullmatch(r"\s*\|?[\s:|-]+\|?\s*", text)]
+
+
+LINK = re.compile(r"!?\[[^\]]*\]\(([^()\s]+)(?:\s+\"[^\"]*\")?\)")
+URL = re.compile(r"^[A-Za-z][A-Za-z0-9+.\-]*:")
+
+
+def links(text):
+    """The links of Markdown text outside code spans: (offset, target)."""
+    blanked = list(text)
+    for start, end, _ in code_span_ranges(text):
+        blanked[start:end] = " " * (end - start)
+    return [(match.start(), match.group(1)) for match in LINK.finditer("".join(blanked))]
+
+
+def anchors(events):
+    """The anchors of a Markdown document's headings, as GitHub makes them."""
+    found, seen = set(), {}
+    for event in events:
+        if not isinstance(event, Heading):
+            continue
+        anchor = re.sub(r"[^\w\- ]", "", event.text.strip().lower()).replace(" ", "-")
+        count = seen.get(anchor, 0)
+        seen[anchor] = count + 1
+        found.add(anchor if count == 0 else "%s-%d" % (anchor, count))
+    return found
 
 
 ROFF_SPECIAL = {"aq": "'", "dq": '"', "ti": "~", "ha": "^", "rs": "\\", "em": "\u2014",
@@ -583,6 +626,14 @@ class Document:
 
     def fail(self, line, message):
         self.failures.append("%s:%d: %s" % (self.name, line, message))
+
+    def repository_path(self, target):
+        """The repository's path of a link's target, read relative to the document; None when
+        it leaves the repository."""
+        path = os.path.normpath(os.path.join(os.path.dirname(self.name), target))
+        if os.path.isabs(target) or path == ".." or path.startswith("../"):
+            return None
+        return path
 
     # -- running -----------------------------------------------------------------------------
 
@@ -918,6 +969,9 @@ class Document:
         return True
 
     def paragraph(self, paragraph):
+        if self.markdown:
+            for offset, target in links(paragraph.text):
+                self.check_link(paragraph.line_of(offset), target)
         for number, span in paragraph.spans:
             if QUERY_LIKE.match(span):
                 self.required.append((number, span, "query"))
@@ -933,6 +987,19 @@ class Document:
             self.condition_rows(paragraph, header, keeps[0])
         elif "Example" in header and says:
             self.report_rows(paragraph, header, says[0])
+
+    def check_link(self, number, target):
+        if URL.match(target):
+            return
+        path, _, anchor = target.partition("#")
+        path = self.repository_path(path) if path else self.name
+        if path is None or not os.path.exists(os.path.join(self.checker.root, path)):
+            self.fail(number, "the link %s leads to no file of the repository" % target)
+        elif anchor and not path.endswith(".md"):
+            self.fail(number, "the link %s names an anchor of a file that is not Markdown"
+                      % target)
+        elif anchor and anchor not in self.checker.anchors_of(path):
+            self.fail(number, "the link %s leads to no heading of %s" % (target, path))
 
     def condition_rows(self, paragraph, header, keeps):
         found = re.match(r"Keeps \(the (\w+?)s? of (\w+), in order\)", header[keeps])
@@ -1005,8 +1072,9 @@ class Document:
         lowered = cell.lower()
         tables = None
         command = next((s for s in spans if s.startswith("raeval ")), None)
-        link = next((target for target in re.findall(r"\]\(([^)\s]+)\)", cell)
-                     if os.path.isfile(os.path.join(self.checker.root, target))), None)
+        link = next((path for path in (self.repository_path(target)
+                                       for target in re.findall(r"\]\(([^)\s]+)\)", cell))
+                     if path and os.path.isfile(os.path.join(self.checker.root, path))), None)
         if command is not None:
             if "in.txt" not in self.inputs:
                 tables = self.resolve_tables(number, None)
@@ -1159,17 +1227,32 @@ def add_records(tables, name, records):
 
 
 class Checker:
-    def __init__(self, program, root, documents):
+    def __init__(self, program, root, documents, reports_in=()):
         self.program, self.root = os.path.abspath(program), os.path.abspath(root)
         self.documents = documents
+        self.reports_in = [name for name in reports_in if name not in documents]
         self.counts = {}
         self.case_outputs = {}
         self.message_forms = []
+        self.anchors = {}
 
-    def collect_message_forms(self, documents):
+    def read_markdown_file(self, name):
+        with open(os.path.join(self.root, name), encoding="utf-8") as stream:
+            return read_markdown(stream.read().split("\n"))
+
+    def anchors_of(self, name):
+        """The anchors of the headings of a Markdown file of the repository."""
+        if name not in self.anchors:
+            try:
+                self.anchors[name] = anchors(self.read_markdown_file(name))
+            except DocError:
+                self.anchors[name] = set()
+        return self.anchors[name]
+
+    def collect_message_forms(self, event_lists):
         """The forms of the messages in every table of reports: quoted parts stand for any."""
-        for document in documents:
-            for event in document.events:
+        for events in event_lists:
+            for event in events:
                 if not isinstance(event, Paragraph) or not event.rows:
                     continue
                 header = event.rows[0][1]
@@ -1184,7 +1267,9 @@ class Checker:
 
     def check(self):
         documents = [Document(self, name) for name in self.documents]
-        self.collect_message_forms(documents)
+        self.collect_message_forms([document.events for document in documents] +
+                                   [self.read_markdown_file(name) for name in self.reports_in
+                                    if name.endswith(".md")])
         failures = []
         for document in documents:
             document.check()
@@ -1203,9 +1288,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--raeval", required=True, help="the program to run")
     parser.add_argument("--root", required=True, help="the repository")
+    parser.add_argument("--reports-in", action="append", default=[], metavar="DOCUMENT",
+                        help="a document whose tables of reports give forms of messages too")
     parser.add_argument("documents", nargs="+", help="documents, relative to the repository")
     arguments = parser.parse_args()
-    return Checker(arguments.raeval, arguments.root, arguments.documents).check()
+    return Checker(arguments.raeval, arguments.root, arguments.documents,
+                   arguments.reports_in).check()
 
 
 if __name__ == "__main__":

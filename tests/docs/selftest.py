@@ -33,7 +33,17 @@ HINTS = """<!-- doc-test: cases cases/* -->
 | `project(T, nam)` | `did you mean '%s'?` |
 """
 
-# name, document name, document text, whether it must pass, texts the output must hold
+# Files beside the documents of the link cases.
+LINKED_FILES = {
+    "other.md": "# Other page\n\n## A part\n\ntext\n\n## A part\n",
+    "docs/reports.md": """| File, line | Message | Example |
+|---|---|---|
+| QueryEvaluator 274 | `Attribute 'x' doesn't exist.` | `project(T, x)` |
+""",
+}
+
+# name, document name, document text, whether it must pass, texts the output must hold, and
+# optionally {"files": more files of the repository, "arguments": more arguments}
 CASES = [
     ("examples that agree", "doc.md", TABLES + """
 `select(T, GT(id, 1))` gives
@@ -145,6 +155,37 @@ T
 T(id int)
 -->
 """, False, ["doc.md:1: input lone.txt is run by no command"]),
+    ("links that lead to files and headings", "docs/doc.md", """# Doc
+
+See [the other page](../other.md), [its part](../other.md#a-part), [the second
+one](../other.md#a-part-1), [the top](#doc), [the cases](../cases/), a URL
+(https://example.org/x.md#y) and `[code](nowhere.md)`, which is no link.
+""", True, ["agrees with raeval"], {"files": LINKED_FILES}),
+    ("links that lead nowhere", "docs/doc.md", """# Doc
+
+[a](other.md) [b](../other.md#a-whole) [c](#nothing) [d](../cases/typo/input.txt#x)
+[e](../../outside.md)
+""", False, ["docs/doc.md:3: the link other.md leads to no file of the repository",
+             "docs/doc.md:3: the link ../other.md#a-whole leads to no heading of other.md",
+             "docs/doc.md:3: the link #nothing leads to no heading of docs/doc.md",
+             "docs/doc.md:3: the link ../cases/typo/input.txt#x names an anchor of a file that "
+             "is not Markdown",
+             "docs/doc.md:4: the link ../../outside.md leads to no file", "5 faults"],
+     {"files": LINKED_FILES}),
+    ("a report example linked from a document in a folder", "docs/doc.md", """# Doc
+
+| File, line | Message | Example |
+|---|---|---|
+| QueryEvaluator 274 | `Attribute 'nam' doesn't exist.` | [a typo](../cases/typo/input.txt) |
+""", True, ["agrees with raeval"]),
+    ("a message of another document's table of reports", "doc.md", TABLES + """
+A column that is not there reports `Attribute 'y' doesn't exist.`
+""", False, ["doc.md:8: message `Attribute 'y' doesn't exist.` is checked by nothing",
+             "1 fault"],
+     {"files": LINKED_FILES, "arguments": ["--reports-in", "docs/reports.md"]}),
+    ("the same message, with no table of reports that gives its form", "doc.md", TABLES + """
+A column that is not there reports `Attribute 'y' doesn't exist.`
+""", True, ["agrees with raeval"], {"files": LINKED_FILES}),
 ]
 
 
@@ -153,14 +194,17 @@ def main():
     parser.add_argument("--raeval", required=True)
     program = os.path.abspath(parser.parse_args().raeval)
     failed = 0
-    for name, document, text, passes, wanted in CASES:
+    for name, document, text, passes, wanted, *more in CASES:
+        extra = more[0] if more else {}
         with tempfile.TemporaryDirectory() as root:
-            for path, content in list(CASE_FILES.items()) + [(document, text)]:
+            files = dict(CASE_FILES, **extra.get("files", {}))
+            for path, content in list(files.items()) + [(document, text)]:
                 os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
                 with open(os.path.join(root, path), "w", encoding="utf-8") as stream:
                     stream.write(content)
-            done = subprocess.run([sys.executable, CHECKER, "--raeval", program, "--root", root,
-                                   document], capture_output=True, text=True, timeout=300)
+            done = subprocess.run([sys.executable, CHECKER, "--raeval", program, "--root", root]
+                                  + extra.get("arguments", []) + [document],
+                                  capture_output=True, text=True, timeout=300)
         output = done.stdout + done.stderr
         problems = []
         if (done.returncode == 0) != passes:

@@ -1,9 +1,10 @@
-// Runs SQL scripts on DuckDB, each in a fresh in-memory database attached to one instance, and
-// prints one JSON line per script: its key and the rows of its last statement, or the error that
-// stopped it.
+// Runs SQL scripts on DuckDB, each in a fresh in-memory database attached to one instance, as
+// many times as the listing says, all runs into that database, and prints one JSON line per
+// script: its key and the rows of its last statement after each run, or the error that stopped
+// it.
 //   node duckdb_run.cjs PACKAGE LISTING
 // PACKAGE is the folder of the installed @duckdb/node-api; LISTING a JSON file holding
-// [{"key": ..., "script": PATH}, ...].
+// [{"key": ..., "script": PATH, "runs": N}, ...].
 "use strict";
 const fs = require("fs");
 const { DuckDBInstance } = require(process.argv[2]);
@@ -17,12 +18,16 @@ function toJson(line) {
 async function runScript(connection, item) {
     const database = "case_" + item.key;
     await connection.run(`ATTACH ':memory:' AS ${database}; USE ${database};`);
+    const script = fs.readFileSync(item.script, "utf8");
+    const runs = [];
     try {
-        const reader = await connection.runAndReadAll(fs.readFileSync(item.script, "utf8"));
-        return { key: item.key, rows: reader.getRows() };
+        while (runs.length < item.runs) {
+            runs.push((await connection.runAndReadAll(script)).getRows());
+        }
+        return { key: item.key, runs: runs };
     } catch (error) {
         await connection.run("ROLLBACK").catch(() => {});  // a script stopped inside its transaction
-        return { key: item.key, error: String(error) };
+        return { key: item.key, error: `run ${runs.length + 1}: ${error}` };
     } finally {
         await connection.run(`USE memory; DETACH ${database};`);
     }

@@ -11,8 +11,12 @@ rows, printed as raeval prints records (int in decimal, text between single quot
 joined by ","), must equal the lines after the result's header in raeval's output file, byte
 for byte and in order.
 
-Many queries run in one engine process: a marker line is printed before each, and each runs in
-a fresh database (sqlite3), schema (PostgreSQL) or in-memory instance (DuckDB).
+A script replaces its tables, so it runs twice into one database, and the rows of both runs
+must be the result: on sqlite3 into a database file, opened afresh for each run as by a second
+sqlite3; on PostgreSQL into one schema in one session; on DuckDB into one in-memory database.
+Many queries run in one engine process: a marker line is printed before each run, and each
+query has a database file (sqlite3), schema (PostgreSQL) or in-memory database (DuckDB) of its
+own.
 """
 
 import argparse
@@ -37,9 +41,12 @@ import difftest  # noqa: E402  the generator of random tables and queries
 
 ENGINES = ["sqlite", "postgresql", "duckdb"]
 DUCKDB_PACKAGE = "@duckdb/node-api@1.5.6-r.1"
+# Each script runs this many times into one database: the first creates its tables, the others
+# replace them.
+RUNS = 2
 # A line that no CSV output of a query can hold: a field with a double quote is quoted, and a
-# quoted field doubles its double quotes.
-MARKER = re.compile(rb'^@@"(\d+|end)\r?\n', re.M)
+# quoted field doubles its double quotes. It holds the case's index and the run, "3.1", or "end".
+MARKER = re.compile(rb'^@@"(\d+\.\d+|end)\r?\n', re.M)
 
 
 class Case:
@@ -156,40 +163,55 @@ def check_query_only(raeval, case, dialect, folder, script):
 
 def run_batches(items, batch_text, run_text):
     """Runs the (index, case) items through as few engine processes as possible. Returns
-    {index: output bytes} for the cases that ran and {index: message} for a case the engine
-    refused; the cases after a refused one run in a new process."""
+    {index: [output bytes of each run]} for the cases that ran and {index: message} for a case
+    the engine refused; the cases after a refused one run in a new process."""
     outputs, errors = {}, {}
     start = 0
     while start < len(items):
         status, out, err = run_text(batch_text(items[start:]))
         parts = MARKER.split(out)
-        ran = [int(parts[i]) for i in range(1, len(parts) - 1, 2) if parts[i] != b"end"]
-        outputs.update(zip(ran, (parts[i + 1] for i in range(1, len(parts) - 1, 2))))
-        if status == 0 and parts[-2:-1] == [b"end"]:
+        keys, texts = parts[1::2], parts[2::2]
+        ran = [tuple(int(n) for n in key.split(b".")) for key in keys if key != b"end"]
+        for (index, run), text in zip(ran, texts):
+            outputs.setdefault(index, {})[run] = text
+        if status == 0 and keys[-1:] == [b"end"]:
             break
-        failed = ran[-1] if ran else items[start][0]
+        failed, run = ran[-1] if ran else (items[start][0], 1)
         outputs.pop(failed, None)
-        errors[failed] = "exit %d: %s" % (status, show(err).strip()[:2000])
+        errors[failed] = "run %d, exit %d: %s" % (run, status, show(err).strip()[:2000])
         start = [index for index, _ in items].index(failed) + 1
-    return outputs, errors
+    return {i: [runs.get(run) for run in range(1, RUNS + 1)] for i, runs in outputs.items()}, \
+        errors
 
 
 def sqlite_batch(items):
+    """Each script runs into a database file of its own in the case's folder, which each run
+    opens afresh. Writes are not synced to the disk, which would take ten times as long."""
     text = [b".bail on", b".mode csv", b".headers off"]
     for index, case in items:
         with open(case.scripts["sqlite"], "rb") as f:
-            text += [b".print '@@\"%d'" % index, b".open :memory:", f.read()]
+            script = f.read()
+        database = os.path.join(os.path.dirname(case.scripts["sqlite"]), "sqlite.db")
+        for run in range(1, RUNS + 1):
+            text += [b".print '@@\"%d.%d'" % (index, run), b'.open "%s"' % database.encode(),
+                     b"PRAGMA synchronous = OFF;", script]
     text.append(b".print '@@\"end'")
     return b"\n".join(text) + b"\n"
 
 
 def postgresql_batch(items):
+    """Each script runs into a schema of its own, every run in one session: a new session
+    for each would take ten times as long."""
     text = [b"SET client_min_messages TO warning;"]
     for index, case in items:
         with open(case.scripts["postgresql"], "rb") as f:
-            text += [b"\\echo '@@\"%d'" % index,
-                     b'CREATE SCHEMA "case_%d"; SET search_path TO "case_%d";' % (index, index),
-                     f.read(), b'DROP SCHEMA "case_%d" CASCADE;' % index]
+            script = f.read()
+        text += [b"\\echo '@@\"%d.1'" % index,
+                 b'CREATE SCHEMA "case_%d"; SET search_path TO "case_%d";' % (index, index),
+                 script]
+        for run in range(2, RUNS + 1):
+            text += [b"\\echo '@@\"%d.%d'" % (index, run), script]
+        text.append(b'DROP SCHEMA "case_%d" CASCADE;' % index)
     text.append(b"\\echo '@@\"end'")
     return b"\n".join(text) + b"\n"
 
@@ -343,10 +365,10 @@ def install_duckdb(folder):
 
 
 def run_duckdb(package, cases, workdir):
-    """{index: rows} and {index: message}, from one node process."""
+    """{index: [rows of each run]} and {index: message}, from one node process."""
     listing = os.path.join(workdir, "duckdb.json")
     with open(listing, "w") as f:
-        json.dump([{"key": i, "script": c.scripts["duckdb"]} for i, c in cases], f)
+        json.dump([{"key": i, "script": c.scripts["duckdb"], "runs": RUNS} for i, c in cases], f)
     proc = run(["node", os.path.join(HERE, "duckdb_run.cjs"), package, listing])
     if proc.returncode != 0:
         raise RuntimeError("node failed: " + show(proc.stderr))
@@ -356,8 +378,8 @@ def run_duckdb(package, cases, workdir):
         if "error" in item:
             errors[item["key"]] = item["error"]
         else:
-            rows[item["key"]] = [[v.encode() if isinstance(v, str) else v for v in row]
-                                 for row in item["rows"]]
+            rows[item["key"]] = [[[v.encode() if isinstance(v, str) else v for v in row]
+                                  for row in run] for run in item["runs"]]
     return rows, errors
 
 
@@ -383,27 +405,40 @@ class Report:
         self.compared = {}
         self.mismatches = 0
 
-    def compare(self, engine, case, rows, error):
+    def compare(self, engine, case, runs, error):
+        """runs: the engine's rows after each run of the script, in order."""
         self.compared[engine] = self.compared.get(engine, 0) + 1
-        if rows is None and error is None:
-            error = "no output for this query"
-        if error is None:
-            got = printed(case.header, rows)
-            if got == case.records:
-                return
+        problem = None
+        if error is not None:
+            problem = "%s refused the script: %s" % (engine, error)
+        elif runs is None:
+            problem = "no output for this query"
+        for run, rows in enumerate(runs if problem is None else [], 1):
+            problem = self.difference(engine, case, rows)
+            if problem is not None:
+                problem = "run %d of %d into one database: %s" % (run, RUNS, problem)
+                break
+        if problem is None:
+            return
         self.mismatches += 1
         if self.mismatches > 20:
             return
-        print("MISMATCH %s on %s" % (case.key, engine))
-        if error is not None:
-            print("  %s refused the script: %s" % (engine, error))
-        elif got is None:
-            print("  rows that do not fit the result's columns %s: %r" % (
-                show(case.header), rows[:5]))
-        else:
-            print("  raeval: %r\n  %s: %r" % (case.records[:600], engine, got[:600]))
+        print("MISMATCH %s on %s\n  %s" % (case.key, engine, problem))
         print("  reproduce: python3 %s --raeval %s --engines %s %s --show" % (
             os.path.relpath(__file__), self.raeval, engine, case.reproduce))
+
+    @staticmethod
+    def difference(engine, case, rows):
+        """How the rows differ from raeval's result records; None where they do not."""
+        if rows is None:
+            return "no output"
+        got = printed(case.header, rows)
+        if got is None:
+            return "rows that do not fit the result's columns %s: %r" % (show(case.header),
+                                                                          rows[:5])
+        if got != case.records:
+            return "\n  raeval: %r\n  %s: %r" % (case.records[:600], engine, got[:600])
+        return None
 
 
 def show_case(case, outputs):
@@ -522,7 +557,8 @@ def timed(engine, runner, parse):
     started = time.time()
     outputs, errors = runner()
     print("%s: ran in %.1f s" % (engine, time.time() - started))
-    rows = {i: parse(data) for i, data in outputs.items()}
+    rows = {i: [None if data is None else parse(data) for data in runs]
+            for i, runs in outputs.items()}
     return rows, errors, None
 
 

@@ -19,6 +19,10 @@ using QueryEvaluator::CSqlNames;
 using QueryEvaluator::CSqlWriter;
 using QueryEvaluator::ESqlDialect;
 
+const ESqlDialect kDialects[] = {QueryEvaluator::SQL_DIALECT_SQLITE,
+                                 QueryEvaluator::SQL_DIALECT_POSTGRESQL,
+                                 QueryEvaluator::SQL_DIALECT_DUCKDB};
+
 size_t Count(const std::string& text, const std::string& part)
 {
     size_t count = 0;
@@ -122,12 +126,29 @@ TEST(SqlWriterTest, OnlyTheTableTheQueryFindsIsCreated)
     EXPECT_NE(sql.find("FROM \"T_2\" AS \"q\""), std::string::npos);
 }
 
+// A second run of the script into one database must not find its tables there already: each
+// one it creates is dropped first, under the name it is created with, in the same transaction.
+TEST(SqlWriterTest, EachTableCreatedReplacesOneOfItsName)
+{
+    const std::string input = "T\n\nT(x int)\n1\n\nt(y int)\n2\n\nT(z int)\n3\n";
+    for (ESqlDialect dialect : kDialects)
+    {
+        const std::string sql = Sql(input, dialect);
+        EXPECT_EQ(Count(sql, "DROP TABLE"), 2u) << dialect;  // not the hidden table
+        EXPECT_NE(sql.find("DROP TABLE IF EXISTS \"t\";\nCREATE TABLE \"t\" ("), std::string::npos)
+            << dialect;
+        EXPECT_NE(sql.find("DROP TABLE IF EXISTS \"T_2\";\nCREATE TABLE \"T_2\" ("),
+                  std::string::npos)
+            << dialect;
+        EXPECT_LT(sql.find("BEGIN TRANSACTION;\n"), sql.find("DROP TABLE")) << dialect;
+        EXPECT_GT(sql.find("COMMIT;\n"), sql.rfind("DROP TABLE")) << dialect;
+    }
+}
+
 TEST(SqlWriterTest, QueryOnlyIsTheScriptsQuery)
 {
     const std::string input = "select(product(T, rename(T, S(y))), LT(x, y))\n\nT(x int)\n1\n2\n";
-    for (ESqlDialect dialect :
-         {QueryEvaluator::SQL_DIALECT_SQLITE, QueryEvaluator::SQL_DIALECT_POSTGRESQL,
-          QueryEvaluator::SQL_DIALECT_DUCKDB})
+    for (ESqlDialect dialect : kDialects)
     {
         const std::string script = Sql(input, dialect);
         const std::string query = Sql(input, dialect, true);
@@ -135,6 +156,7 @@ TEST(SqlWriterTest, QueryOnlyIsTheScriptsQuery)
         EXPECT_EQ(script.substr(script.size() - query.size()), query);
         EXPECT_EQ(Count(query, ";"), 1u);
         EXPECT_EQ(query.find("CREATE"), std::string::npos);
+        EXPECT_EQ(query.find("DROP"), std::string::npos);
     }
 }
 
