@@ -74,6 +74,17 @@ SDiagnostic MoreFields(const SLoadNote& note, const CTable& table)
     return warning;
 }
 
+// The text up to its first NUL byte, which is all that a field keeps.
+SDiagnostic TextCut(const SLoadNote& note)
+{
+    const std::string& text = note.lexeme.text;
+    SDiagnostic warning = Warning(note.span, "the field holds a NUL byte, which ends its text: it "
+                                             "reads as " +
+                                                 Quoted(text.substr(0, text.find('\0'))));
+    warning.hints.push_back("a text cannot hold a NUL byte; what follows it in the field is lost");
+    return warning;
+}
+
 void AddStop(const CLoadNotes& notes, std::vector<SDiagnostic>& warnings)
 {
     if (!notes.stop.IsPlaced())
@@ -140,6 +151,9 @@ void AddLoadWarnings(const CQueryFile& file, const CReadNotes& notes,
                 break;
             case SLoadNote::MORE_FIELDS:
                 warnings.push_back(MoreFields(note, table));
+                break;
+            case SLoadNote::TEXT_CUT:
+                warnings.push_back(TextCut(note));
                 break;
         }
     }

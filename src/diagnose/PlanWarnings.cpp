@@ -155,6 +155,24 @@ void AddLenientNumbers(const SComparisonSource& source, std::vector<SDiagnostic>
     }
 }
 
+// A text constant that holds a NUL byte (only a quoted text can) compares as the text before
+// it.
+void AddCutTexts(const SComparisonSource& source, std::vector<SDiagnostic>& warnings)
+{
+    for (const SWritten& operand : source.operands)
+    {
+        const size_t nul = operand.text.find('\0');
+        if (nul == std::string::npos)
+        {
+            continue;
+        }
+        warnings.push_back(Warning(operand,
+                                   "the text holds a NUL byte, which ends it: it compares as " +
+                                       Quoted(operand.text.substr(0, nul)),
+                                   "a text cannot hold a NUL byte; what follows it is lost"));
+    }
+}
+
 // The products whose operands have a column name in common.
 void AddSharedNames(const CPlan& plan, const std::string& fileName,
                     std::vector<SDiagnostic>& warnings)
@@ -256,6 +274,7 @@ void AddPlanWarnings(const CQueryFile& file, const CReadNotes& notes,
     {
         AddComparison(source, warnings);
         AddLenientNumbers(source, warnings);
+        AddCutTexts(source, warnings);
     }
     AddSharedNames(file.GetPlan(), file.GetName(), warnings);
     AddUnusedTables(file, notes, warnings);

@@ -17,11 +17,12 @@ enum ECharacterClass : unsigned char
     CLASS_NUMERIC = 2,
     CLASS_NAME = 4,  // what continues a name: alphabetic, numeric or a full stop
     CLASS_WHITESPACE = 8,
-    CLASS_TEXT_ON_LINE = 16  // what a quoted text holds but a line end or its closing quote
+    CLASS_TEXT_ON_LINE = 16,  // what a quoted text holds but a line end or its closing quote
+    CLASS_HIGH = 32           // a byte above 0x7F
 };
 
 // Letters of ASCII only; bytes above 0x7F are negative as signed chars and belong to no class
-// but whitespace. The minus sign counts as a digit, so -12 and 12-3 are single number lexemes.
+// but whitespace (and their own). The minus sign counts as a digit, so -12 and 12-3 are single number lexemes.
 // Everything up to the blank as a signed char is whitespace but the newline, which is a lexeme
 // of its own.
 constexpr unsigned char ClassOf(int value)
@@ -35,6 +36,7 @@ constexpr unsigned char ClassOf(int value)
     bits |= alphabetic || numeric || c == '.' ? CLASS_NAME : 0;
     bits |= c <= 0x20 && c != '\n' ? CLASS_WHITESPACE : 0;
     bits |= c != '\'' && c != '\n' ? CLASS_TEXT_ON_LINE : 0;
+    bits |= c < 0 ? CLASS_HIGH : 0;
     return bits;
 }
 

@@ -38,6 +38,7 @@ CLexer::CLexer(std::istream* input)
       m_bAtEnd(false),
       m_bTextsEndWithLine(false),
       m_bLineEndsAreBlanks(false),
+      m_bHighBytesAreWords(false),
       m_FileOffset(0),
       m_pMap(nullptr),
       m_BlockCapacity(0),
@@ -99,7 +100,11 @@ void CLexer::ReadBlock()
 
 bool CLexer::IsWhitespace(char c) const
 {
-    return IsOfClass(c, CLASS_WHITESPACE) || (c == '\n' && m_bLineEndsAreBlanks);
+    if (c == '\n')
+    {
+        return m_bLineEndsAreBlanks;
+    }
+    return IsOfClass(c, CLASS_WHITESPACE) && !(m_bHighBytesAreWords && IsOfClass(c, CLASS_HIGH));
 }
 
 // The same as accepting one character at a time, but the text grows by whole runs of the block.
@@ -160,7 +165,7 @@ void CLexer::SkipWhitespace()
             PassLineEnd(GetLookAheadOffset());
         }
         const char* end = m_pNext;
-        while (end != m_pEnd && IsOfClass(*end, CLASS_WHITESPACE))
+        while (end != m_pEnd && *end != '\n' && IsWhitespace(*end))
         {
             ++end;
         }
@@ -196,6 +201,10 @@ void CLexer::NextLexeme()
     {
         ReadString();
     }
+    else if (m_bHighBytesAreWords && IsOfClass(m_LookAhead, CLASS_HIGH))
+    {
+        ReadHighBytes();
+    }
     else
     {
         if (m_LookAhead == '\n')
@@ -218,24 +227,39 @@ void CLexer::ReadNumber()
     AcceptRun(CLASS_NUMERIC);
 }
 
-// No escapes: a string ends at the next quote. Where texts must close on their line, it stops
-// short of a line end; elsewhere it runs over line ends, counting them, to the end of the input
-// when no quote closes it.
+// A string ends at the next quote that is not written twice. Where texts must close on their
+// line, it stops short of a line end; elsewhere it runs over line ends, counting them, to the
+// end of the input when no quote closes it.
 void CLexer::ReadString()
 {
     m_Lexeme.kind = ELexemeKind::STRING;
     Reject();
-    AcceptRun(CLASS_TEXT_ON_LINE);
-    if (m_LookAhead == '\n' && !m_bInputDone && !m_bTextsEndWithLine)
+    for (;;)
     {
-        ReadStringLines();
+        AcceptRun(CLASS_TEXT_ON_LINE);
+        if (m_LookAhead == '\n' && !m_bInputDone && !m_bTextsEndWithLine)
+        {
+            ReadStringLines();
+        }
+        if (m_LookAhead != '\'' || m_bInputDone)
+        {
+            EndUnclosedText();
+            return;
+        }
+        Reject();
+        if (m_bInputDone || m_LookAhead != '\'')
+        {
+            return;
+        }
+        // A quote written twice stands for one inside the text.
+        Accept(true);
     }
-    if (m_LookAhead != '\'' || m_bInputDone)
-    {
-        EndUnclosedText();
-        return;
-    }
-    Reject();
+}
+
+void CLexer::ReadHighBytes()
+{
+    m_Lexeme.kind = ELexemeKind::NAME;
+    AcceptRun(CLASS_HIGH);
 }
 
 // Out of the way of the closed texts, which are nearly all. Not at the end of the input, the

@@ -41,11 +41,17 @@ struct SLexeme
     }
 };
 
-// How many bytes the lexeme took in the input: its text, and a string's two quotes. A string
-// that the input ended before its closing quote took one byte less.
+// How many bytes the lexeme took in the input: its text, and a string's two quotes and the
+// second quote of each quote inside it (written twice). A string that the input ended before
+// its closing quote took one byte less.
 inline size_t RawLength(const SLexeme& lexeme)
 {
-    return lexeme.text.size() + (lexeme.kind == ELexemeKind::STRING ? 2 : 0);
+    if (lexeme.kind != ELexemeKind::STRING)
+    {
+        return lexeme.text.size();
+    }
+    return lexeme.text.size() + 2 +
+           static_cast<size_t>(std::count(lexeme.text.begin(), lexeme.text.end(), '\''));
 }
 
 // Reads a stream that it does not own, one lexeme of look-ahead. Once an advance finds no
@@ -78,6 +84,10 @@ public:
     // (a header's line ends, inside its parentheses). With false, as a new lexer reads, each
     // line end is a punctuation lexeme of its own.
     void SetLineEndsAreBlanks(bool blanks) { m_bLineEndsAreBlanks = blanks; }
+    // With true, a run of bytes above 0x7F outside quotes is a name lexeme of its own, as a word
+    // is, so that a record's unquoted 'Zoë' is no longer cut silently to 'Zo'. With false, as a
+    // new lexer reads, such bytes are blanks.
+    void SetHighBytesAreWords(bool words) { m_bHighBytesAreWords = words; }
 
     CLexer& operator++()
     {
@@ -158,6 +168,7 @@ private:
     void ReadName();
     void ReadNumber();
     void ReadString();
+    void ReadHighBytes();
     void EndUnclosedText() const;
     void ReadStringLines();
     void ReadPunctuation();
@@ -206,6 +217,7 @@ private:
     bool m_bAtEnd;
     bool m_bTextsEndWithLine;
     bool m_bLineEndsAreBlanks;
+    bool m_bHighBytesAreWords;
     // The source (SetSource).
     std::string m_FileName;
     size_t m_FileOffset;

@@ -25,6 +25,8 @@ public:
     virtual void OnFewerFields(int given, const SSourceSpan& span) = 0;
     // A field after the last column, the first surplus one; column: the last column.
     virtual void OnMoreFields(int column, const SLexeme& field, const SSourceSpan& span) = 0;
+    // A field whose text holds a NUL byte, which ends it: the field keeps what stands before.
+    virtual void OnTextCut(const SLexeme& field, const SSourceSpan& span) = 0;
     // Loading ended at a lexeme that cannot begin a table, before the end of the input.
     // lastLine is the number of the input's last line, so that the lines left unread can be
     // counted; to count it, the rest of the input is read.
@@ -39,6 +41,7 @@ struct SLoadNote
         LENIENT_NUMBER,  // an int field whose text is more or less than a number: lexeme
         FEWER_FIELDS,    // a record line that ended early: fields given; placed at its end
         MORE_FIELDS,     // a field after the last column: lexeme, the first surplus field
+        TEXT_CUT,        // a text that a NUL byte ends early: lexeme
     };
     EKind kind;
     SSourceSpan span;
@@ -63,6 +66,10 @@ public:
     void OnMoreFields(int column, const SLexeme& field, const SSourceSpan& span) override
     {
         Add(SLoadNote::MORE_FIELDS, column, field, span);
+    }
+    void OnTextCut(const SLexeme& field, const SSourceSpan& span) override
+    {
+        Add(SLoadNote::TEXT_CUT, 0, field, span);
     }
     void OnStop(const SLexeme& lexeme, const SSourceSpan& span, int last) override
     {

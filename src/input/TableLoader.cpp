@@ -23,6 +23,7 @@ void CTableLoader::Load(std::vector<CTable*>& tables)
         ++m_Lexer;
         ReadHeader(table, name);
         ReadRecords(table);
+        m_Lexer.SetHighBytesAreWords(false);
         while (m_Lexer.IsPunctuation("\n"))
         {
             ++m_Lexer;
@@ -51,6 +52,9 @@ void CTableLoader::ReadHeader(CTable* table, const SSourceSpan& name)
     }
     m_Lexer.SetLineEndsAreBlanks(false);
     m_Lexer.Expect(")");
+    // In a record line, an unquoted word of bytes above 0x7F is read, not skipped: skipped,
+    // it would cut a text such as Zoë silently.
+    m_Lexer.SetHighBytesAreWords(true);
     SkipToNextLine();
 }
 
@@ -188,6 +192,10 @@ void CTableLoader::ReadField(CAttribute* attribute, char* record)
     const std::string& text = m_Lexer->text;
     if (attribute->ParseTo(record, text.c_str()))
     {
+        if (m_pObserver != nullptr && text.find('\0') != std::string::npos)
+        {
+            m_pObserver->OnTextCut(*m_Lexer, m_Lexer.GetSpan());
+        }
         return;
     }
     if (attribute->GetType() == TYPE_INT)
