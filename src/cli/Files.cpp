@@ -2,6 +2,7 @@
 #include "cli/Files.h"
 #include "common/Exception.h"
 
+#include <cerrno>
 #include <filesystem>
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
@@ -10,12 +11,21 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 namespace
 {
 
-// An error about a whole file: placed in no line of it, but naming it.
-Common::Exception FileError(EErrorKind kind, const std::string& name)
+// An error about a whole file: placed in no line of it, but naming it, with the reason the
+// system gave.
+Common::Exception FileError(EErrorKind kind, const std::string& name,
+                            const std::string& reason = std::string())
 {
     SSourceSpan span;
     span.file = name;
-    return Common::Exception(kind, {name}, span);
+    SErrorContext context;
+    context.reason = reason;
+    return Common::Exception(kind, {name}, span, std::move(context));
+}
+
+std::string SystemReason()
+{
+    return errno != 0 ? std::strerror(errno) : std::string();
 }
 
 }  // namespace
@@ -28,10 +38,15 @@ CInputFile::CInputFile(std::string name, std::istream& standardInput)
         return;
     }
     std::error_code error;
-    m_File.open(m_Name);
-    if (!m_File.is_open() || std::filesystem::is_directory(m_Name, error))
+    if (std::filesystem::is_directory(m_Name, error))
     {
-        throw FileError(EErrorKind::FILE_NOT_FOUND, m_Name);
+        throw FileError(EErrorKind::FILE_NOT_FOUND, m_Name, "a directory");
+    }
+    errno = 0;
+    m_File.open(m_Name);
+    if (!m_File.is_open())
+    {
+        throw FileError(EErrorKind::FILE_NOT_FOUND, m_Name, SystemReason());
     }
     m_pStream = &m_File;
 }
@@ -61,27 +76,29 @@ COutputFile::COutputFile(std::string name, const std::vector<std::string>& input
     {
         return;
     }
+    errno = 0;
     m_File.open(m_Name, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!m_File.is_open())
     {
-        throw FileError(EErrorKind::FILE_NOT_WRITABLE, m_Name);
+        throw FileError(EErrorKind::FILE_NOT_WRITABLE, m_Name, SystemReason());
     }
     m_pStream = &m_File;
 }
 
+// The last write that failed left its reason in errno.
 void COutputFile::Close()
 {
     m_pStream->flush();
     if (!*m_pStream)
     {
-        throw FileError(EErrorKind::WRITE_FAILED, m_Name);
+        throw FileError(EErrorKind::WRITE_FAILED, m_Name, SystemReason());
     }
     if (m_File.is_open())
     {
         m_File.close();
         if (m_File.fail())
         {
-            throw FileError(EErrorKind::WRITE_FAILED, m_Name);
+            throw FileError(EErrorKind::WRITE_FAILED, m_Name, SystemReason());
         }
     }
 }

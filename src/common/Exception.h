@@ -62,6 +62,11 @@ struct SErrorContext
     // ILLEGAL_ATTRIBUTE: the name stood for an operand of a comparison, where a text or a
     // number could have been meant.
     bool operand = false;
+    // NOT_AS_EXPECTED after a record's field: the field's column in schemas[0]; -1 elsewhere.
+    int column = -1;
+    // An error about a file as a whole: why the system refused it ("a directory", or the
+    // system's own words); empty when not known.
+    std::string reason;
     // The lexeme that the error names, where it names one: its own bytes, also where the
     // input ended after it and the error is placed there (atEnd: it is the last lexeme, read
     // before the end was met); last: it is the input's last lexeme, still current. Unplaced

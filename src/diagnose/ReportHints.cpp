@@ -74,7 +74,7 @@ ELexemeKind KindOf(char c)
     {
         return ELexemeKind::STRING;
     }
-    if (IsAlphabetic(c))
+    if (IsAlphabetic(c) || IsOfClass(c, CLASS_HIGH))
     {
         return ELexemeKind::NAME;
     }
@@ -99,11 +99,13 @@ private:
     void HintNoTables();
     void HintAttribute(const std::string& name);
     void HintColumn(const std::string& name);
+    bool HintHighBytes(const std::string& name);
     void HintOperator(const std::string& name);
     void HintExpected(const std::string& expected, const std::string& found);
     void HintExpectedInQuery(const std::string& expected, const std::string& found);
     void HintExpectedInTables(const std::string& expected, const std::string& found);
     std::string FieldFollowedHint(const std::string& found) const;
+    bool IsIntColumn() const;
     void HintTooManyNames(const std::string& table);
     void HintValue(const std::string& value, const std::string& column);
     void HintIncompatible();
@@ -255,7 +257,9 @@ void CReportExplainer::HintTable(const std::string& name)
 {
     if (m_Fault.kind == ELexemeKind::NONE)
     {
-        Add(m_File.GetQueryMap().GetLineCount() == 0
+        Add(m_File.IsEmpty() ? "the file is empty: it holds the query, an empty line, then the "
+                               "tables"
+            : m_File.GetQueryMap().GetLineCount() == 0
                 ? "the file begins with an empty line, so the query block is empty: the query "
                   "comes first, then an empty line, then the tables"
                 : "the query block holds only blanks");
@@ -342,6 +346,10 @@ void CReportExplainer::HintAttribute(const std::string& name)
                                     "quotes or a column"
                                   : "a column name is missing here");
     }
+    else if (HintHighBytes(name))
+    {
+        return;
+    }
     else if (name.find('.') != std::string::npos)
     {
         const std::string last = name.substr(name.rfind('.') + 1);
@@ -353,6 +361,35 @@ void CReportExplainer::HintAttribute(const std::string& name)
     {
         HintColumn(name);
     }
+}
+
+// A word of the query with bytes above 0x7F around the name, which were skipped like blanks:
+// the whole word is named.
+bool CReportExplainer::HintHighBytes(const std::string& name)
+{
+    const std::string before = Before();
+    const std::string after = After();
+    size_t start = before.size();
+    while (start > 0 && (IsNameCharacter(before[start - 1]) || IsOfClass(before[start - 1], CLASS_HIGH)))
+    {
+        --start;
+    }
+    size_t end = 0;
+    while (end < after.size() && (IsNameCharacter(after[end]) || IsOfClass(after[end], CLASS_HIGH)))
+    {
+        ++end;
+    }
+    const std::string word = before.substr(start) + name + after.substr(0, end);
+    if (word == name)
+    {
+        return false;
+    }
+    Add("bytes above 0x7F are skipped outside quotes, so " + Quoted(word) + " reads as " +
+        Quoted(name) + "; " +
+        (m_Error.GetContext().operand ? "a text is written in single quotes: " + Quoted(word)
+                                      : std::string("a name is written with ASCII letters, "
+                                                    "digits, '.' and '-'")));
+    return true;
 }
 
 void CReportExplainer::HintColumn(const std::string& name)
@@ -518,12 +555,36 @@ std::string CReportExplainer::FieldFollowedHint(const std::string& found) const
         return "a number ends where its digits end: " + Quoted(field + found) + " is the number " +
                field + " followed by " + Quoted(found);
     }
+    if (line.find('\t') != std::string::npos && line.find(',') == std::string::npos)
+    {
+        return "the fields of a record are separated by ',': this line separates them with tabs";
+    }
     if (m_Fault.kind == ELexemeKind::PUNCTUATION)
     {
         return "the fields of a record are separated by ','";
     }
+    if (IsIntColumn())
+    {
+        return IntFieldHint(line, column);
+    }
+    if (!found.empty() && IsOfClass(found[0], CLASS_HIGH) && !field.empty() &&
+        line[at - 1] != ' ' && line[at - 1] != '\t')
+    {
+        return "a text with bytes above 0x7F, such as a letter with an accent, is written in "
+               "single quotes: " +
+               Quoted(FieldAt(line, column));
+    }
     return line.empty() ? "a text with blanks is written in single quotes"
                         : BlankTextHint(line, column);
+}
+
+// Whether the field that the error follows is of an int column.
+bool CReportExplainer::IsIntColumn() const
+{
+    const SErrorContext& context = m_Error.GetContext();
+    return !context.schemas.empty() && context.column >= 0 &&
+           static_cast<size_t>(context.column) < context.schemas[0].types.size() &&
+           context.schemas[0].types[static_cast<size_t>(context.column)] == "int";
 }
 
 void CReportExplainer::HintExpectedInTables(const std::string& expected, const std::string& found)
@@ -679,6 +740,43 @@ std::string DoubleQuoteHint(const std::string& rest)
     return "a text is written in single quotes: " + Quoted(text);
 }
 
+std::string FieldAt(const std::string& line, int column)
+{
+    const size_t at = std::min(line.size(), static_cast<size_t>(std::max(column - 1, 0)));
+    const size_t comma = at == 0 ? std::string::npos : line.rfind(',', at - 1);
+    const size_t start = comma == std::string::npos ? 0 : comma + 1;
+    const size_t end = std::min(line.find(',', at), line.size());
+    const size_t first = line.find_first_not_of(" \t", start);
+    if (first == std::string::npos || first >= end)
+    {
+        return std::string();
+    }
+    const size_t last = line.find_last_not_of(" \t", end - 1);
+    return line.substr(first, last - first + 1);
+}
+
+// Never quotes: a quoted number in an int column reads as far as its digits go, which is how
+// '48 000' read as 48.
+std::string IntFieldHint(const std::string& line, int column)
+{
+    const std::string field = FieldAt(line, column);
+    std::string digits;
+    for (char c : field)
+    {
+        if (c != ' ' && c != '\t')
+        {
+            digits += c;
+        }
+    }
+    const size_t sign = !digits.empty() && digits[0] == '-' ? 1 : 0;
+    if (digits.size() > sign && digits.find_first_not_of("0123456789", sign) == std::string::npos)
+    {
+        return "an int is written as digits only: " + digits;
+    }
+    return "an int is written as digits only; " + Quoted(field) +
+           " is a text, which belongs in a char(N) column";
+}
+
 std::string BlankTextHint(const std::string& line, int column)
 {
     const size_t at = std::min(line.size(), static_cast<size_t>(std::max(column - 1, 0)));
@@ -714,6 +812,23 @@ std::string UnderscoreHint(const std::string& before, const std::string& after)
            Quoted(head) + " followed by '_'; write names with letters, digits, '.' and '-'";
 }
 
+// What the system said of a file that could not be read or written.
+std::vector<std::string> FileHints(const Common::Exception& error)
+{
+    const std::string& reason = error.GetContext().reason;
+    const std::string& name = error.GetSpan().file;
+    if (reason.empty() || !error.HasKind())
+    {
+        return {};
+    }
+    if (reason == "a directory")
+    {
+        return {Quoted(name) + " is a directory; the input is a file that holds the query and the "
+                               "tables"};
+    }
+    return {"the system says: " + reason};
+}
+
 SDiagnostic ExplainError(const Common::Exception& error, const CQueryFile* file,
                          const CLoadNotes* notes, CSourceLines& lines)
 {
@@ -721,6 +836,7 @@ SDiagnostic ExplainError(const Common::Exception& error, const CQueryFile* file,
     diagnostic.message = error.GetMessage();
     if (file == nullptr || !error.HasKind() || !error.GetSpan().IsPlaced())
     {
+        diagnostic.hints = FileHints(error);
         return diagnostic;
     }
     diagnostic.span = error.GetSpan();

@@ -25,6 +25,10 @@ std::string DoubleQuoteHint(const std::string& rest);
 // Words written without quotes, one of them at column of line: "write 'Ann Lee'", the field
 // between the commas around the column.
 std::string BlankTextHint(const std::string& line, int column);
+// The field of the line between the commas around column, without the blanks around it.
+std::string FieldAt(const std::string& line, int column);
+// How to write the int field around column: as digits, never between quotes.
+std::string IntFieldHint(const std::string& line, int column);
 // A name cut at an underscore: before and after are what stood around the '_'.
 std::string UnderscoreHint(const std::string& before, const std::string& after);
 

@@ -17,26 +17,31 @@ bool EqualIgnoringCase(const std::string& first, const std::string& second)
                       });
 }
 
-// One row of the table at a time.
+// Three rows of the table: two neighbours swapped look back two rows.
 int EditDistance(const std::string& first, const std::string& second)
 {
-    std::vector<int> row(second.size() + 1);
-    for (size_t j = 0; j < row.size(); ++j)
+    const size_t width = second.size() + 1;
+    std::vector<int> before(width), previous(width), row(width);
+    for (size_t j = 0; j < width; ++j)
     {
-        row[j] = static_cast<int>(j);
+        previous[j] = static_cast<int>(j);
     }
     for (size_t i = 1; i <= first.size(); ++i)
     {
-        int diagonal = row[0];
         row[0] = static_cast<int>(i);
-        for (size_t j = 1; j <= second.size(); ++j)
+        for (size_t j = 1; j < width; ++j)
         {
-            const int replaced = diagonal + (first[i - 1] == second[j - 1] ? 0 : 1);
-            diagonal = row[j];
-            row[j] = std::min({replaced, row[j] + 1, row[j - 1] + 1});
+            const int replaced = previous[j - 1] + (first[i - 1] == second[j - 1] ? 0 : 1);
+            row[j] = std::min({replaced, previous[j] + 1, row[j - 1] + 1});
+            if (i > 1 && j > 1 && first[i - 1] == second[j - 2] && first[i - 2] == second[j - 1])
+            {
+                row[j] = std::min(row[j], before[j - 2] + 1);
+            }
         }
+        std::swap(before, previous);
+        std::swap(previous, row);
     }
-    return row.back();
+    return previous.back();
 }
 
 std::string ClosestName(const std::string& word, const std::vector<std::string>& candidates)
@@ -52,8 +57,11 @@ std::string ClosestName(const std::string& word, const std::vector<std::string>&
             return candidate;
         }
     }
+    // A third of the word's bytes, rounded up, fewer than all of them, and never more than
+    // two: a short word near every short name suggests nothing.
     std::string closest;
-    int best = std::min(3, static_cast<int>(word.size()));
+    const int length = static_cast<int>(word.size());
+    int best = std::min({2, (length + 2) / 3, length - 1}) + 1;
     for (const std::string& candidate : candidates)
     {
         const int distance = EditDistance(word, candidate);

@@ -10,12 +10,14 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 // Whether the texts differ at most in the case of ASCII letters.
 bool EqualIgnoringCase(const std::string& first, const std::string& second);
 
-// The number of bytes to insert, delete or replace to turn one text into the other.
+// The number of bytes to insert, delete or replace, and of neighbours to swap, to turn one text
+// into the other.
 int EditDistance(const std::string& first, const std::string& second);
 
 // The candidate that word was most likely meant to be: the first that differs from it only in
-// the case of ASCII letters, else the nearest within two edits and fewer edits than word has
-// bytes (the first of equals). Empty when none is near, or when word is a candidate itself.
+// the case of ASCII letters, else the nearest within a third of word's bytes, rounded up,
+// fewer edits than word has bytes, and at most two edits (the first of equals). Empty when none is near, or when word is a
+// candidate itself.
 std::string ClosestName(const std::string& word, const std::vector<std::string>& candidates);
 
 // The names in order, each between single quotes, joined by ", ".

@@ -41,13 +41,17 @@ void CTableLoader::ReadHeader(CTable* table, const SSourceSpan& name)
 {
     m_TableName = name;
     m_Lexer.SetLineEndsAreBlanks(true);
-    m_Lexer.Expect("(");
+    if (!m_Lexer.Is("("))
+    {
+        m_Lexer.ThrowNotAsExpected("(");
+    }
+    NextInHeader();
     while (!m_Lexer.Is(")") && !m_Lexer.AtEnd())
     {
         ReadColumn(table);
         if (m_Lexer.Is(","))
         {
-            ++m_Lexer;
+            NextInHeader();
         }
     }
     m_Lexer.SetLineEndsAreBlanks(false);
@@ -63,8 +67,11 @@ void CTableLoader::ReadHeader(CTable* table, const SSourceSpan& name)
 // reported. The input ending after the name is left to the header's missing ")".
 void CTableLoader::ReadColumn(CTable* table)
 {
-    std::string name = m_Lexer->text;
-    ++m_Lexer;
+    const std::string name = m_Lexer->text;
+    const SSourceSpan before = m_LastEnd;
+    const bool onNewLine =
+        m_Lexer.GetSpan().position.line > before.position.line && !m_bLastWasComma;
+    NextInHeader();
     if (m_Lexer.AtEnd())
     {
         return;
@@ -72,15 +79,19 @@ void CTableLoader::ReadColumn(CTable* table)
     if (m_Lexer.Is("int"))
     {
         AddColumn(table, name, -1);
-        ++m_Lexer;
+        NextInHeader();
         return;
     }
     if (!m_Lexer.Is("char"))
     {
-        throw Common::Exception(EErrorKind::ILLEGAL_TYPE, {m_Lexer->text, name}, m_Lexer.GetSpan(), m_Lexer.GetContext());
+        ReportIllegalType(name, before, onNewLine);
     }
-    ++m_Lexer;
-    m_Lexer.Expect("(");
+    NextInHeader();
+    if (!m_Lexer.Is("("))
+    {
+        m_Lexer.ThrowNotAsExpected("(");
+    }
+    NextInHeader();
     int length;
     if (ScanInteger(m_Lexer->text.c_str(), length) == SCAN_OUT_OF_RANGE)
     {
@@ -91,9 +102,40 @@ void CTableLoader::ReadColumn(CTable* table)
     {
         throw Common::Exception(EErrorKind::NEGATIVE_LENGTH, {name}, m_Lexer.GetSpan(), m_Lexer.GetContext());
     }
-    ++m_Lexer;
-    m_Lexer.Expect(")");
+    NextInHeader();
+    if (!m_Lexer.Is(")"))
+    {
+        m_Lexer.ThrowNotAsExpected(")");
+    }
+    NextInHeader();
     AddColumn(table, name, length);
+}
+
+// A type word that is none. Where the column's name began a new line and no comma ended the line
+// before, the header rather lacks its ')' there: the record below was read as its columns.
+void CTableLoader::ReportIllegalType(const std::string& name, const SSourceSpan& before,
+                                     bool onNewLine)
+{
+    if (onNewLine)
+    {
+        SErrorContext context;
+        context.last = true;
+        throw Common::Exception(EErrorKind::NOT_AS_EXPECTED, {")", name}, before,
+                                std::move(context));
+    }
+    throw Common::Exception(EErrorKind::ILLEGAL_TYPE, {m_Lexer->text, name}, m_Lexer.GetSpan(),
+                            m_Lexer.GetContext());
+}
+
+// Past the current lexeme of a header, noting where it ends.
+void CTableLoader::NextInHeader()
+{
+    m_bLastWasComma = m_Lexer.IsPunctuation(",");
+    m_LastEnd = m_Lexer.GetSpan();
+    m_LastEnd.offset += m_LastEnd.length;
+    m_LastEnd.position.column += static_cast<int>(m_LastEnd.length);
+    m_LastEnd.length = 0;
+    ++m_Lexer;
 }
 
 // An int column for a length below 0. Records too large are the fault of the header, not of
@@ -147,7 +189,7 @@ void CTableLoader::ReadRecords(CTable* table)
             }
             if (!m_Lexer.IsPunctuation(","))
             {
-                ReportNotSeparator();
+                ReportNotSeparator(*table, i);
             }
             ++m_Lexer;
             if (AtLineEnd())
@@ -164,10 +206,14 @@ void CTableLoader::ReadRecords(CTable* table)
 // After a field's text stands neither a "," nor the line end: the rest of an unquoted text with
 // a blank, the fraction of a number, the "(" of a header with no empty line above it. It would
 // be dropped with the rest of the line, so it is reported as Expect reports a lexeme out of
-// place; a quoted "," is a text, not the separator.
-void CTableLoader::ReportNotSeparator()
+// place; a quoted "," is a text, not the separator. The hints need the field's column.
+void CTableLoader::ReportNotSeparator(const CTable& table, int column)
 {
-    m_Lexer.ThrowNotAsExpected(",");
+    SErrorContext context = m_Lexer.GetContext();
+    context.schemas = {SchemaNoteOf(table)};
+    context.column = column;
+    throw Common::Exception(EErrorKind::NOT_AS_EXPECTED, {",", m_Lexer->text},
+                            m_Lexer.GetMissingSpan(), std::move(context));
 }
 
 // Past the next line end, or to the end of the input; with a reader of lines, also past the

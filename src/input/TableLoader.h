@@ -40,10 +40,13 @@ public:
 private:
     void ReadHeader(CTable* table, const SSourceSpan& name);
     void ReadColumn(CTable* table);
+    void NextInHeader();
+    [[noreturn]] void ReportIllegalType(const std::string& name, const SSourceSpan& before,
+                                        bool onNewLine);
     void AddColumn(CTable* table, const std::string& name, int length);
     void ReadRecords(CTable* table);
     void ReadField(CAttribute* attribute, char* record);
-    void ReportNotSeparator();
+    [[noreturn]] void ReportNotSeparator(const CTable& table, int column);
     void SkipToNextLine(const CLexer::LineReader* lines = nullptr);
     bool AtLineEnd() const { return m_Lexer.AtEnd() || m_Lexer.IsPunctuation("\n"); }
     void ObserveStop();
@@ -56,6 +59,9 @@ private:
     // The span of the name of the table whose header is read: a header whose columns add up to
     // records too large is reported there.
     SSourceSpan m_TableName;
+    // Where the header's lexeme before the current one ends, and whether it was a comma.
+    SSourceSpan m_LastEnd;
+    bool m_bLastWasComma = false;
 };
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -18,6 +18,8 @@ CQueryFile::~CQueryFile()
 void CQueryFile::Read(std::istream& input, int threads, CLoadObserver* observer)
 {
     ReadQueryText(input);
+    m_bEmpty = m_TableSectionOffset == 0 && input.peek() == std::char_traits<char>::eof();
+    input.clear(input.rdstate() & ~std::ios::failbit);
     CLexer lexer(&input);
     lexer.SetSource(m_Name, m_TableSectionOffset, m_TableSectionLine);
     CTableLoader(lexer, observer, threads).Load(m_Tables);

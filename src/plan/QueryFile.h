@@ -25,6 +25,8 @@ public:
     const std::string& GetName() const { return m_Name; }
     // Whether Read read the whole table section without an error.
     bool IsRead() const { return m_bRead; }
+    // After Read: whether the file held no byte at all.
+    bool IsEmpty() const { return m_bEmpty; }
 
     // Reads the query block (every line up to the first empty one) and loads the tables that
     // follow it, on up to threads threads; the tables do not depend on their number. An
@@ -66,6 +68,7 @@ private:
     CPlan m_Plan;
     SWritten m_TextAfterQuery;
     bool m_bRead = false;
+    bool m_bEmpty = false;
 };
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

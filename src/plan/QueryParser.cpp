@@ -5,22 +5,6 @@
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
-namespace
-{
-
-SSchemaNote NoteOf(const CTable& table)
-{
-    SSchemaNote note{table.GetName(), {}, {}};
-    for (const CAttribute* column : table.GetSchema())
-    {
-        note.columns.push_back(column->GetName());
-        note.types.push_back(column->GetTypeName());
-    }
-    return note;
-}
-
-}  // namespace
-
 CQueryParser::CNesting::CNesting(int& depth, const CLexer& lexer) : m_Depth(depth)
 {
     if (m_Depth >= kMaxDepth)
@@ -139,7 +123,7 @@ CPlanNode* CQueryParser::ParseBinary(CPlanNode::EKind kind)
     catch (Common::Exception& error)
     {
         SErrorContext context;
-        context.schemas = {NoteOf(first), NoteOf(second)};
+        context.schemas = {SchemaNoteOf(first), SchemaNoteOf(second)};
         error.SetSpan(keyword.span);
         error.SetContext(std::move(context));
         throw;
@@ -192,7 +176,7 @@ CPlanNode* CQueryParser::ParseRename()
         if (position >= renamed->GetAttributeCount())
         {
             SErrorContext context = m_Lexer.GetContext();
-            context.schemas = {NoteOf(source->GetSchema())};
+            context.schemas = {SchemaNoteOf(source->GetSchema())};
             throw Common::Exception(EErrorKind::TOO_MANY_NAMES, {source->GetName()},
                                     m_Lexer.GetSpan(), std::move(context));
         }
@@ -221,7 +205,7 @@ CAttribute* CQueryParser::ParseAttribute(const CTable& source, bool operand)
     if (attribute == nullptr)
     {
         SErrorContext context = m_Lexer.GetContext();
-        context.schemas = {NoteOf(source)};
+        context.schemas = {SchemaNoteOf(source)};
         context.operand = operand;
         throw Common::Exception(EErrorKind::ILLEGAL_ATTRIBUTE, {m_Lexer->text}, m_Lexer.GetSpan(),
                                 std::move(context));

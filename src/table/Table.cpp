@@ -251,4 +251,15 @@ bool CTable::HasLayoutOf(const CTable& other) const
     return true;
 }
 
+SSchemaNote SchemaNoteOf(const CTable& table)
+{
+    SSchemaNote note{table.GetName(), {}, {}};
+    for (const CAttribute* column : table.GetSchema())
+    {
+        note.columns.push_back(column->GetName());
+        note.types.push_back(column->GetTypeName());
+    }
+    return note;
+}
+
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -126,6 +126,9 @@ private:
     std::shared_ptr<CRecordArena> m_pArena;
 };
 
+// The table's name and its columns with their types, as an error's context holds them.
+SSchemaNote SchemaNoteOf(const CTable& table);
+
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 
 #endif

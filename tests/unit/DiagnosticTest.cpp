@@ -39,7 +39,7 @@ private:
     std::string m_Name;
 };
 
-TEST(DiagnosticTest, EditDistanceCountsInsertionsDeletionsAndReplacements)
+TEST(DiagnosticTest, EditDistanceCountsInsertionsDeletionsReplacementsAndSwaps)
 {
     struct SCase
     {
@@ -56,7 +56,9 @@ TEST(DiagnosticTest, EditDistanceCountsInsertionsDeletionsAndReplacements)
         {"GE", "GTE", 1},
         {"kitten", "sitting", 3},
         {"Select", "select", 1},
-        {"ab", "ba", 2},
+        {"ab", "ba", 1},
+        {"nmae", "name", 1},
+        {"abc", "ca", 3},
     };
     for (const SCase& test : cases)
     {
@@ -88,6 +90,11 @@ TEST(DiagnosticTest, ClosestNamePrefersCaseThenFewestEdits)
         {"nme", {"name", "nme2"}, "name"},
         {"emp", {"Dept", "Emp"}, "Emp"},
         {"", {"a"}, ""},
+        // A suggestion is near for the word's length: two edits of three bytes are not.
+        {"age", {"id", "name", "dept"}, ""},
+        {"nmae", {"id", "name", "dept"}, "name"},
+        {"salry", {"id", "salary"}, "salary"},
+        {"dpt", {"id", "dept"}, "dept"},
     };
     for (const SCase& test : cases)
     {
