@@ -5,6 +5,7 @@
 #include "cli/Files.h"
 #include "cli/Run.h"
 
+#include <map>
 #include <optional>
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
@@ -20,6 +21,36 @@ std::string Summary(size_t errors, size_t warnings)
            std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
 }
 
+// Warnings of one kind listed at most; the rest are counted on one line.
+const size_t kListedOfAKind = 20;
+
+// The diagnostics in order, at most kListedOfAKind warnings of each kind: where the first one
+// left out would stand, one line says how many more of its kind there are.
+void WriteDiagnostics(std::ostream& out, const std::string& name,
+                      const std::vector<SDiagnostic>& diagnostics, CSourceLines& lines)
+{
+    std::map<const SSummaryWords*, size_t> total, shown;
+    for (const SDiagnostic& diagnostic : diagnostics)
+    {
+        ++total[diagnostic.summary];
+    }
+    for (const SDiagnostic& diagnostic : diagnostics)
+    {
+        const SSummaryWords* kind = diagnostic.summary;
+        const size_t listed = shown[kind]++;
+        if (kind == nullptr || listed < kListedOfAKind)
+        {
+            WriteDiagnostic(out, name, diagnostic, lines);
+        }
+        else if (listed == kListedOfAKind)
+        {
+            const size_t more = total[kind] - kListedOfAKind;
+            out << name << ": note: " << more << " more " << (more == 1 ? "warning" : "warnings")
+                << " of this kind are not listed (" << kind->many << ")\n";
+        }
+    }
+}
+
 }  // namespace
 
 // Every warning and the first error, located and ordered by their place in the file, then the
@@ -30,17 +61,17 @@ int RunCheck(CRun& run)
     const std::string& name = run.Options().files[0];
     CEvaluation& evaluation = run.NewEvaluation(name, true);
     std::optional<CInputFile> input;
-    if (evaluation.Attempt([&] { input.emplace(name, run.In()); }) &&
-        evaluation.Read(input->Stream()))
+    if (evaluation.Attempt([&] { input.emplace(name, run.In(), true); }))
     {
-        evaluation.Plan();
+        evaluation.KeepSource(input->GetKept());
+        if (evaluation.Read(input->Stream()))
+        {
+            evaluation.Plan();
+        }
     }
-    CSourceLines lines(name);
+    CSourceLines lines = evaluation.GetSourceLines();
     const std::vector<SDiagnostic> diagnostics = evaluation.GetDiagnostics(lines);
-    for (const SDiagnostic& diagnostic : diagnostics)
-    {
-        WriteDiagnostic(run.Out(), name, diagnostic, lines);
-    }
+    WriteDiagnostics(run.Out(), name, diagnostics, lines);
     const size_t errors = evaluation.GetError() != nullptr ? 1 : 0;
     run.Out() << Summary(errors, diagnostics.size() - errors) << "\n" << std::flush;
     return errors > 0 ? 2 : diagnostics.empty() ? 0 : 1;

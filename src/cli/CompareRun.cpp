@@ -9,6 +9,8 @@
 #include "compare/ValueDomains.h"
 #include "output/TablePrint.h"
 
+#include <filesystem>
+
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
@@ -120,7 +122,9 @@ private:
     ECompareResult ShowCounterexample(const CCounterexampleSearch& search);
     std::string TableSection(const CCounterexampleSearch& search) const;
     bool Reproduces(const std::string& tables, const CCounterexampleSearch& search) const;
-    void Write(const std::string& text);
+    void WriteGivenTables();
+    void Write(const std::string& text, const char* what);
+    void RemoveStale();
 
     CRun& m_Run;
     const SOptions& m_Options;
@@ -136,14 +140,30 @@ int RunCompare(CRun& run)
     return CCompareRun(run).Execute(run.Options().files[0], run.Options().files[1]);
 }
 
-// Memory can run out anywhere, the search included.
+// Memory can run out anywhere, the search included. After the run, the counterexample file
+// holds this run's counterexample or does not exist.
 ECompareResult CCompareRun::Execute(const std::string& referenceName, const std::string& answerName)
 {
+    const std::string& counterexample = m_Options.counterexample;
+    if (!counterexample.empty())
+    {
+        m_Run.SetFailureNote("The counterexample cannot be written to '" + counterexample + "'.");
+        CheckNotAnInput(counterexample, {referenceName, answerName});
+        RemoveStale();
+    }
     m_pReference = &Evaluate("reference", referenceName);
     m_pAnswer = &Evaluate("answer", answerName);
     m_Run.SetFailureNote("The comparison could not be completed.");
-    const ECompareResult result = CompareResults();
-    return result == COMPARE_EQUAL ? Search() : result;
+    ECompareResult result = CompareResults();
+    if (result == COMPARE_EQUAL)
+    {
+        result = Search();
+    }
+    else if (!counterexample.empty())
+    {
+        WriteGivenTables();
+    }
+    return result;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -152,8 +172,9 @@ ECompareResult CCompareRun::Execute(const std::string& referenceName, const std:
 const CEvaluation& CCompareRun::Evaluate(const char* role, const std::string& name)
 {
     m_Run.SetFailureNote("The " + std::string(role) + ", '" + name + "', cannot be evaluated.");
-    CInputFile input(name, m_Run.In());
+    CInputFile input(name, m_Run.In(), m_Run.Explains());
     CEvaluation& evaluation = m_Run.NewEvaluation(name, m_Run.Explains());
+    evaluation.KeepSource(input.GetKept());
     if (!evaluation.Evaluate(input.Stream()))
     {
         m_Run.Fail(evaluation);
@@ -223,7 +244,8 @@ ECompareResult CCompareRun::Search()
             values.AddValues(*table);
         }
     }
-    CCounterexampleSearch search(m_pReference->GetFile().GetPlan(), *answerPlan, values, m_Options.bag);
+    CCounterexampleSearch search(m_pReference->GetFile().GetPlan(), *answerPlan, values,
+                                 m_Options.bag);
     if (search.Run(m_Options.budget))
     {
         return ShowCounterexample(search);
@@ -313,11 +335,44 @@ ECompareResult CCompareRun::ShowCounterexample(const CCounterexampleSearch& sear
                  comparison.GetExtra());
     if (!m_Options.counterexample.empty())
     {
-        Write(m_pAnswer->GetFile().GetQuery() + "\n\n" + tables);
-        m_Out << "Written to " << m_Options.counterexample
-              << ": the answer's query over these tables.\n";
+        Write(m_pAnswer->GetFile().GetQuery() + "\n\n" + tables, "these tables");
     }
     return COMPARE_DIFFERENT;
+}
+
+// Where the given tables already tell the queries apart, they are the counterexample: the
+// reference's tables, written with the answer's query, once it is checked that they show the
+// difference again when read back.
+void CCompareRun::WriteGivenTables()
+{
+    std::string tables;
+    for (const CTable* table : m_pReference->GetFile().GetTables())
+    {
+        tables += (tables.empty() ? "" : "\n") + InputTable(*table);
+    }
+    try
+    {
+        SReadBack answer, reference;
+        const CTable& answerResult =
+            answer.Evaluate(m_pAnswer->GetFile().GetQuery() + "\n\n" + tables);
+        const CTable& referenceResult =
+            reference.Evaluate(m_pReference->GetFile().GetQuery() + "\n\n" + tables);
+        CResultComparison comparison(m_Options.bag);
+        if (!CResultComparison::Comparable(referenceResult, answerResult) ||
+            comparison.Compare(referenceResult, answerResult))
+        {
+            return;
+        }
+    }
+    catch (const Common::Exception& error)
+    {
+        if (!error.HasKind() || error.GetKind() == EErrorKind::NO_MEMORY)
+        {
+            throw;
+        }
+        return;
+    }
+    Write(m_pAnswer->GetFile().GetQuery() + "\n\n" + tables, "the reference's tables");
 }
 
 // The tables that either query reads, in the reference's order, separated by empty lines.
@@ -341,7 +396,8 @@ bool CCompareRun::Reproduces(const std::string& tables, const CCounterexampleSea
     try
     {
         SReadBack answer, reference;
-        const CTable& answerResult = answer.Evaluate(m_pAnswer->GetFile().GetQuery() + "\n\n" + tables);
+        const CTable& answerResult =
+            answer.Evaluate(m_pAnswer->GetFile().GetQuery() + "\n\n" + tables);
         const CTable& referenceResult =
             reference.Evaluate(m_pReference->GetFile().GetQuery() + "\n\n" + tables);
         CResultComparison comparison(m_Options.bag);
@@ -355,7 +411,7 @@ bool CCompareRun::Reproduces(const std::string& tables, const CCounterexampleSea
     }
 }
 
-void CCompareRun::Write(const std::string& text)
+void CCompareRun::Write(const std::string& text, const char* what)
 {
     const std::string& name = m_Options.counterexample;
     m_Run.SetFailureNote("The counterexample cannot be written to '" + name + "'.");
@@ -363,6 +419,19 @@ void CCompareRun::Write(const std::string& text)
     output.Stream() << text;
     output.Close();
     m_Run.SetFailureNote("The comparison could not be completed.");
+    m_Out << "Written to " << name << ": the answer's query over " << what << ".\n";
+}
+
+// A counterexample file of an earlier run must not pass for this run's.
+void CCompareRun::RemoveStale()
+{
+    const std::string& name = m_Options.counterexample;
+    if (name.empty() || IsStandardStream(name))
+    {
+        return;
+    }
+    std::error_code error;
+    std::filesystem::remove(name, error);
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

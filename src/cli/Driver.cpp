@@ -36,9 +36,10 @@ int RefuseCommandLine(const std::string& problem, const char* program, const SOp
 void Explain(const Common::Exception& error, const CEvaluation* evaluation, std::ostream& err)
 {
     const std::string& named = error.GetSpan().file;
-    const std::string name = !named.empty() || evaluation == nullptr ? named : evaluation->GetName();
-    CSourceLines lines(name);
+    const std::string name =
+        !named.empty() || evaluation == nullptr ? named : evaluation->GetName();
     const bool ofEvaluation = evaluation != nullptr && evaluation->GetError() != nullptr;
+    CSourceLines lines = ofEvaluation ? evaluation->GetSourceLines() : CSourceLines(name);
     const SDiagnostic diagnostic = ofEvaluation ? evaluation->GetErrorDiagnostic(lines)
                                                 : ExplainError(error, nullptr, nullptr, lines);
     WriteDiagnostic(err, name, diagnostic, lines);

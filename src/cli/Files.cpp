@@ -30,11 +30,19 @@ std::string SystemReason()
 
 }  // namespace
 
-CInputFile::CInputFile(std::string name, std::istream& standardInput)
+CInputFile::CInputFile(std::string name, std::istream& standardInput, bool keep)
     : m_Name(std::move(name)), m_pStream(&standardInput)
 {
     if (IsStandardStream(m_Name))
     {
+        if (keep)
+        {
+            std::ostringstream bytes;
+            bytes << standardInput.rdbuf();
+            m_pKept = std::make_shared<const std::string>(bytes.str());
+            m_Kept.str(*m_pKept);
+            m_pStream = &m_Kept;
+        }
         return;
     }
     std::error_code error;

@@ -19,17 +19,23 @@ class CInputFile
 {
 public:
     // Throws FILE_NOT_FOUND when the file cannot be read; a directory opens as a stream but
-    // cannot be read, so it counts as missing. standardInput must outlive the file.
-    CInputFile(std::string name, std::istream& standardInput);
+    // cannot be read, so it counts as missing. standardInput must outlive the file. With keep,
+    // standard input is read whole first and kept, so that diagnostics can show its lines
+    // (GetKept), which a file gives again by its name.
+    CInputFile(std::string name, std::istream& standardInput, bool keep = false);
     CInputFile(const CInputFile&) = delete;
     CInputFile& operator=(const CInputFile&) = delete;
 
     const std::string& GetName() const { return m_Name; }
     std::istream& Stream() { return *m_pStream; }
+    // The bytes of standard input, kept; null for a file, or when not kept.
+    std::shared_ptr<const std::string> GetKept() const { return m_pKept; }
 
 private:
     std::string m_Name;
     std::ifstream m_File;
+    std::shared_ptr<const std::string> m_pKept;
+    std::istringstream m_Kept;
     std::istream* m_pStream;
 };
 

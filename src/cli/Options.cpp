@@ -309,7 +309,8 @@ bool COptionReader::CheckFileCount(bool anyOption)
     const SMode& mode = ModeOf(m_Options.mode);
     const size_t count = m_Options.files.size();
     const bool plain = m_Options.mode == MODE_PLAIN;
-    const bool good = count >= mode.leastFiles && (count <= mode.mostFiles || (plain && !anyOption));
+    const bool good =
+        count >= mode.leastFiles && (count <= mode.mostFiles || (plain && !anyOption));
     if (!good && (anyOption || !plain))
     {
         Fail(std::string(plain ? "expected " : std::string(mode.option) + " expects ") +

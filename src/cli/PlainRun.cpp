@@ -26,6 +26,25 @@ void WriteQueryAndTables(const CQueryFile& file, std::ostream& out)
     }
 }
 
+// On a terminal, a person reads the run: what --check would warn about is worth one line.
+bool TellsWarnings(const CRun& run)
+{
+    return run.ErrorIsTerminal() && run.Options().explain != EXPLAIN_NEVER;
+}
+
+// One line on standard error counting what --check would warn about, when there is any.
+void SummarizeOnTerminal(CRun& run, const CEvaluation& evaluation)
+{
+    CSourceLines lines = evaluation.GetSourceLines();
+    const std::string summary = SummarizeWarnings(evaluation.GetDiagnostics(lines));
+    if (!summary.empty())
+    {
+        run.Err() << "raeval: " << summary << "; raeval --check " << evaluation.GetName()
+                  << " lists them\n"
+                  << std::flush;
+    }
+}
+
 }  // namespace
 
 // With a second thread, the query and the tables are written while the plan is built and
@@ -35,9 +54,11 @@ void WriteQueryAndTables(const CQueryFile& file, std::ostream& out)
 int RunPlain(CRun& run)
 {
     const SOptions& options = run.Options();
-    CInputFile input(options.files[0], run.In());
+    const bool diagnose = run.Explains() || TellsWarnings(run);
+    CInputFile input(options.files[0], run.In(), diagnose);
     COutputFile output(options.files[1], {input.GetName()}, run.Out());
-    CEvaluation& evaluation = run.NewEvaluation(input.GetName(), run.Explains());
+    CEvaluation& evaluation = run.NewEvaluation(input.GetName(), diagnose);
+    evaluation.KeepSource(input.GetKept());
     std::future<void> echo;
     if (evaluation.Read(input.Stream()) && !options.result)
     {
@@ -45,7 +66,8 @@ int RunPlain(CRun& run)
         std::ostream& out = output.Stream();
         if (run.Threads() > 1)
         {
-            echo = std::async(std::launch::async, [&file, &out] { WriteQueryAndTables(file, out); });
+            echo =
+                std::async(std::launch::async, [&file, &out] { WriteQueryAndTables(file, out); });
         }
         else
         {
@@ -74,6 +96,10 @@ int RunPlain(CRun& run)
         evaluation.WriteTrace(run.Err());
     }
     output.Close();
+    if (TellsWarnings(run))
+    {
+        SummarizeOnTerminal(run, evaluation);
+    }
     return 0;
 }
 

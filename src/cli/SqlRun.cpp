@@ -14,9 +14,10 @@ int RunSql(CRun& run)
 {
     const SOptions& options = run.Options();
     const std::string outputName = options.files.size() > 1 ? options.files[1] : "-";
-    CInputFile input(options.files[0], run.In());
+    CInputFile input(options.files[0], run.In(), run.Explains());
     CheckNotAnInput(outputName, {input.GetName()});
     CEvaluation& evaluation = run.NewEvaluation(input.GetName(), run.Explains());
+    evaluation.KeepSource(input.GetKept());
     if (!evaluation.Read(input.Stream()) || !evaluation.Plan())
     {
         run.Fail(evaluation);

@@ -15,7 +15,8 @@ const char kOutOfRange[] = "Number '%s' is out of range.";
 // In the order of EErrorKind.
 const SErrorKindInfo kKinds[] = {
     {EErrorKind::FILE_NOT_FOUND, "QueryEvaluator", 45, kNotFound},
-    {EErrorKind::SAME_FILE, "QueryEvaluator", 48, "The file '%s' is both the input and the output."},
+    {EErrorKind::SAME_FILE, "QueryEvaluator", 48,
+     "The file '%s' is both the input and the output."},
     {EErrorKind::FILE_NOT_WRITABLE, "QueryEvaluator", 52, kNotWritten},
     {EErrorKind::WRITE_FAILED, "QueryEvaluator", 96, kNotWritten},
     {EErrorKind::NO_MEMORY, "QueryEvaluator", 20, "Not enough memory."},

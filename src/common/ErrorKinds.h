@@ -27,16 +27,16 @@ enum class EErrorKind
     FIELD_OUT_OF_RANGE,   // the int field
     VALUE_TOO_LONG,       // the text, the column
     UNCLOSED_TEXT,        // the text up to the line end
-    // The query.
+                    // The query.
     NESTED_TOO_DEEP,       // the deepest nesting allowed
     ILLEGAL_TABLE,         // the name
     TOO_MANY_NAMES,        // the table renamed
     ILLEGAL_ATTRIBUTE,     // the name
     ILLEGAL_OPERATOR,      // the keyword
     OPERAND_OUT_OF_RANGE,  // the number
-    // A lexeme out of place, in either.
+                           // A lexeme out of place, in either.
     NOT_AS_EXPECTED,  // the lexeme expected, the one found
-    // The algebra, on schemas.
+                      // The algebra, on schemas.
     INCOMPATIBLE_TABLES,  // the two operands' names
     RECORD_TOO_LARGE      // the table, the largest record size
 };

@@ -51,6 +51,18 @@ public:
     bool Attempt(FStep step);
 
     const std::string& GetName() const { return m_File.GetName(); }
+    // The input's bytes, kept where they cannot be read again by name (standard input), so
+    // that diagnostics show its lines.
+    void KeepSource(std::shared_ptr<const std::string> bytes) { m_pSource = std::move(bytes); }
+    // The lines of the input, for diagnostics: of the kept bytes, or of the file by its name.
+    CSourceLines GetSourceLines() const
+    {
+        if (m_pSource != nullptr)
+        {
+            return CSourceLines(GetName(), m_pSource.get());
+        }
+        return CSourceLines(GetName());
+    }
     // What has been read and built so far, also after an error.
     const CQueryFile& GetFile() const { return m_File; }
     // After Run: the result, and the table and counts of node i of the plan (CPlan::IndexOf).
@@ -78,6 +90,7 @@ private:
     std::unique_ptr<CPlanEvaluator> m_pEvaluator;
     const CTable* m_pResult = nullptr;
     std::optional<Common::Exception> m_Error;
+    std::shared_ptr<const std::string> m_pSource;
 };
 
 // Memory can run out in any step; it ends the evaluation as any error does.

@@ -1,6 +1,8 @@
 #include "common/stdafx.h"
 #include "diagnose/Diagnostic.h"
 
+#include <set>
+
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
@@ -69,7 +71,9 @@ void WriteDiagnostic(std::ostream& out, const std::string& inputName, const SDia
             std::max(1, std::min(position.column, static_cast<int>(line.size()) + 1));
         out << "  " << number << " | " << line << "\n";
         out << std::string(number.size() + 2, ' ') << " | " << MarkIndent(line, column)
-            << Marks(line, column, static_cast<int>(std::min<size_t>(diagnostic.span.length, std::numeric_limits<int>::max())))
+            << Marks(line, column,
+                     static_cast<int>(
+                         std::min<size_t>(diagnostic.span.length, std::numeric_limits<int>::max())))
             << "\n";
     }
     for (const std::string& hint : diagnostic.hints)
@@ -92,6 +96,36 @@ void SortDiagnostics(std::vector<SDiagnostic>& diagnostics)
                          return first.severity == SDiagnostic::WARNING &&
                                 second.severity == SDiagnostic::ERROR;
                      });
+}
+
+std::string SummarizeWarnings(const std::vector<SDiagnostic>& diagnostics)
+{
+    std::vector<const SSummaryWords*> kinds;
+    std::map<const SSummaryWords*, std::set<int>> lines;
+    std::map<const SSummaryWords*, size_t> counts;
+    for (const SDiagnostic& diagnostic : diagnostics)
+    {
+        const SSummaryWords* kind = diagnostic.summary;
+        if (kind == nullptr)
+        {
+            continue;
+        }
+        if (counts[kind]++ == 0)
+        {
+            kinds.push_back(kind);
+        }
+        lines[kind].insert(diagnostic.span.position.line);
+    }
+    std::string summary;
+    for (size_t i = 0; i < kinds.size(); ++i)
+    {
+        const size_t count = kinds[i]->byLine ? lines[kinds[i]].size() : counts[kinds[i]];
+        summary += (i == 0                  ? ""
+                    : i + 1 == kinds.size() ? " and "
+                                            : ", ") +
+                   std::to_string(count) + " " + (count == 1 ? kinds[i]->one : kinds[i]->many);
+    }
+    return summary;
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

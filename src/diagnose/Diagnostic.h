@@ -14,6 +14,15 @@
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
+// How a count of warnings of one kind reads: "1 table is not used by the query", "2 tables
+// are not used by the query". byLine: the warnings count by the lines they stand on.
+struct SSummaryWords
+{
+    const char* one;
+    const char* many;
+    bool byLine;
+};
+
 struct SDiagnostic
 {
     enum ESeverity
@@ -28,6 +37,8 @@ struct SDiagnostic
     std::string message;
     // One line each, in order; none when nothing helps.
     std::vector<std::string> hints;
+    // A warning's kind, as a summary counts it; null for an error.
+    const SSummaryWords* summary = nullptr;
 };
 
 // Writes the diagnostic about the file named inputName, as above: the location line, the
@@ -38,6 +49,10 @@ void WriteDiagnostic(std::ostream& out, const std::string& inputName, const SDia
 
 // By position, errors after warnings at one place; stable otherwise.
 void SortDiagnostics(std::vector<SDiagnostic>& diagnostics);
+
+// The warnings counted by kind, in the order their kinds first occur: "3 lines were read
+// leniently and 1 condition compares an int with a text". Empty when there is none.
+std::string SummarizeWarnings(const std::vector<SDiagnostic>& diagnostics);
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 

@@ -20,6 +20,19 @@ std::string Count(int count, const char* noun)
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
+const SSummaryWords kLenientLine = {"line was read leniently", "lines were read leniently", true};
+const SSummaryWords kCutText = {"text is cut by a NUL byte", "texts are cut by a NUL byte", false};
+const SSummaryWords kStop = {"part of the file is not read", "parts of the file are not read",
+                             false};
+const SSummaryWords kHiddenTable = {"table is hidden by a later one of its name",
+                                    "tables are hidden by later ones of their names", false};
+
+SDiagnostic OfKind(SDiagnostic warning, const SSummaryWords& kind)
+{
+    warning.summary = &kind;
+    return warning;
+}
+
 SDiagnostic Warning(SSourceSpan span, std::string message)
 {
     SDiagnostic warning;
@@ -33,10 +46,10 @@ SDiagnostic LenientNumber(const SLoadNote& note, const CTable& table)
 {
     int value;
     const bool partly = ScanInteger(note.lexeme.text.c_str(), value) == SCAN_OK;
-    SDiagnostic warning = Warning(note.span,
-                                  "the field " + Quoted(note.lexeme.text) + " of the int column " +
-                                      Quoted(table.GetAttribute(note.column)->GetName()) +
-                                      " reads as " + std::to_string(value));
+    SDiagnostic warning =
+        Warning(note.span, "the field " + Quoted(note.lexeme.text) + " of the int column " +
+                               Quoted(table.GetAttribute(note.column)->GetName()) + " reads as " +
+                               std::to_string(value));
     warning.hints.push_back(
         partly ? "an int field is read up to the first character that is not a digit; there is "
                  "no arithmetic in a field"
@@ -48,9 +61,9 @@ SDiagnostic LenientNumber(const SLoadNote& note, const CTable& table)
 SDiagnostic FewerFields(const SLoadNote& note, const CTable& table)
 {
     const int count = table.GetAttributeCount();
-    SDiagnostic warning = Warning(note.span,
-                                  "the record has " + Count(note.column, "field") + ", but " +
-                                      Quoted(table.GetName()) + " has " + Count(count, "column"));
+    SDiagnostic warning =
+        Warning(note.span, "the record has " + Count(note.column, "field") + ", but " +
+                               Quoted(table.GetName()) + " has " + Count(count, "column"));
     std::string missing;
     for (int i = note.column; i < count; ++i)
     {
@@ -64,10 +77,9 @@ SDiagnostic FewerFields(const SLoadNote& note, const CTable& table)
 
 SDiagnostic MoreFields(const SLoadNote& note, const CTable& table)
 {
-    SDiagnostic warning =
-        Warning(note.span,
-                "the record has more fields than the " +
-                    Count(table.GetAttributeCount(), "column") + " of " + Quoted(table.GetName()));
+    SDiagnostic warning = Warning(note.span, "the record has more fields than the " +
+                                                 Count(table.GetAttributeCount(), "column") +
+                                                 " of " + Quoted(table.GetName()));
     warning.hints.push_back(
         "the fields from here to the end of the line are ignored; a text that holds a comma is "
         "written in single quotes");
@@ -78,9 +90,10 @@ SDiagnostic MoreFields(const SLoadNote& note, const CTable& table)
 SDiagnostic TextCut(const SLoadNote& note)
 {
     const std::string& text = note.lexeme.text;
-    SDiagnostic warning = Warning(note.span, "the field holds a NUL byte, which ends its text: it "
-                                             "reads as " +
-                                                 Quoted(text.substr(0, text.find('\0'))));
+    SDiagnostic warning = Warning(note.span,
+                                  "the field holds a NUL byte, which ends its text: it "
+                                  "reads as " +
+                                      Quoted(text.substr(0, text.find('\0'))));
     warning.hints.push_back("a text cannot hold a NUL byte; what follows it in the field is lost");
     return warning;
 }
@@ -95,13 +108,12 @@ void AddStop(const CLoadNotes& notes, std::vector<SDiagnostic>& warnings)
     const int below = std::max(0, notes.lastLine - notes.stop.position.line);
     SSourceSpan span = notes.stop;
     span.length = empty ? 0 : span.length;
-    SDiagnostic warning =
-        Warning(span,
-                "loading stops here: this line cannot begin a table, so it and "
-                "the " +
-                    Count(below, "line") + " below it are not read");
+    SDiagnostic warning = Warning(span,
+                                  "loading stops here: this line cannot begin a table, so it and "
+                                  "the " +
+                                      Count(below, "line") + " below it are not read");
     warning.hints.push_back(WhyNoHeader(notes.stopLexeme));
-    warnings.push_back(std::move(warning));
+    warnings.push_back(OfKind(std::move(warning), kStop));
 }
 
 // Each table against the nearest one before it of the same name, which the query cannot find.
@@ -119,15 +131,14 @@ void AddSameNames(const CQueryFile& file, const CLoadNotes& notes,
             {
                 continue;
             }
-            SDiagnostic warning = Warning(places[i],
-                                          "a second table named " + Quoted(name) +
-                                              ": the query finds this one, "
-                                              "not the one on line " +
-                                              std::to_string(places[j].position.line));
+            SDiagnostic warning = Warning(places[i], "a second table named " + Quoted(name) +
+                                                         ": the query finds this one, "
+                                                         "not the one on line " +
+                                                         std::to_string(places[j].position.line));
             warning.hints.push_back(
                 "of two tables of one name the later one is used; give one of "
                 "them another name");
-            warnings.push_back(std::move(warning));
+            warnings.push_back(OfKind(std::move(warning), kHiddenTable));
             break;
         }
     }
@@ -144,16 +155,16 @@ void AddLoadWarnings(const CQueryFile& file, const CReadNotes& notes,
         switch (note.kind)
         {
             case SLoadNote::LENIENT_NUMBER:
-                warnings.push_back(LenientNumber(note, table));
+                warnings.push_back(OfKind(LenientNumber(note, table), kLenientLine));
                 break;
             case SLoadNote::FEWER_FIELDS:
-                warnings.push_back(FewerFields(note, table));
+                warnings.push_back(OfKind(FewerFields(note, table), kLenientLine));
                 break;
             case SLoadNote::MORE_FIELDS:
-                warnings.push_back(MoreFields(note, table));
+                warnings.push_back(OfKind(MoreFields(note, table), kLenientLine));
                 break;
             case SLoadNote::TEXT_CUT:
-                warnings.push_back(TextCut(note));
+                warnings.push_back(OfKind(TextCut(note), kCutText));
                 break;
         }
     }

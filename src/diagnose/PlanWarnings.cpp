@@ -19,6 +19,29 @@ const char* TypeName(EAttributeType type)
     return type == TYPE_INT ? "an int" : "a text";
 }
 
+const SSummaryWords kSameColumn = {"condition compares a column with itself",
+                                   "conditions compare a column with itself", false};
+const SSummaryWords kConstants = {"condition compares two constants",
+                                  "conditions compare two constants", false};
+const SSummaryWords kMixedTypes = {"condition compares an int with a text",
+                                   "conditions compare an int with a text", false};
+const SSummaryWords kLenientNumber = {"number in the query is read leniently",
+                                      "numbers in the query are read leniently", false};
+const SSummaryWords kCutConstant = {"text in the query is cut by a NUL byte",
+                                    "texts in the query are cut by a NUL byte", false};
+const SSummaryWords kSharedNames = {"product's operands share a column name",
+                                    "products' operands share column names", false};
+const SSummaryWords kUnused = {"table is not used by the query", "tables are not used by the query",
+                               false};
+const SSummaryWords kTextAfter = {"text after the query is not read",
+                                  "texts after the query are not read", false};
+
+SDiagnostic OfKind(SDiagnostic warning, const SSummaryWords& kind)
+{
+    warning.summary = &kind;
+    return warning;
+}
+
 SDiagnostic Warning(const SWritten& written, std::string message, std::string hint)
 {
     SDiagnostic warning;
@@ -118,18 +141,20 @@ void AddComparison(const SComparisonSource& source, std::vector<SDiagnostic>& wa
     const bool rightColumn = dynamic_cast<const CAttribute*>(right) != nullptr;
     if (leftColumn && left == right)
     {
-        warnings.push_back(SameColumn(source));
+        warnings.push_back(OfKind(SameColumn(source), kSameColumn));
     }
     else if (!leftColumn && !rightColumn)
     {
-        warnings.push_back(Warning(
-            source.keyword, comparison.GetName() + " compares two constants: " + Always(source),
-            "a condition that tests records names a column of " + Quoted(source.source->GetName()) +
-                ": " + ColumnList(*source.source)));
+        warnings.push_back(OfKind(
+            Warning(source.keyword,
+                    comparison.GetName() + " compares two constants: " + Always(source),
+                    "a condition that tests records names a column of " +
+                        Quoted(source.source->GetName()) + ": " + ColumnList(*source.source)),
+            kConstants));
     }
     else if (left->GetType() != right->GetType())
     {
-        warnings.push_back(MixedTypes(source));
+        warnings.push_back(OfKind(MixedTypes(source), kMixedTypes));
     }
 }
 
@@ -147,11 +172,13 @@ void AddLenientNumbers(const SComparisonSource& source, std::vector<SDiagnostic>
         {
             continue;
         }
-        warnings.push_back(Warning(source.operands[i],
-                                   "the number " + Quoted(text) + " reads as " +
-                                       std::to_string(number->GetIntValue(nullptr)),
-                                   "a number is read up to the first character that is not a "
-                                   "digit; there is no arithmetic in a query"));
+        warnings.push_back(
+            OfKind(Warning(source.operands[i],
+                           "the number " + Quoted(text) + " reads as " +
+                               std::to_string(number->GetIntValue(nullptr)),
+                           "a number is read up to the first character that is not a "
+                           "digit; there is no arithmetic in a query"),
+                   kLenientNumber));
     }
 }
 
@@ -166,10 +193,12 @@ void AddCutTexts(const SComparisonSource& source, std::vector<SDiagnostic>& warn
         {
             continue;
         }
-        warnings.push_back(Warning(operand,
-                                   "the text holds a NUL byte, which ends it: it compares as " +
-                                       Quoted(operand.text.substr(0, nul)),
-                                   "a text cannot hold a NUL byte; what follows it is lost"));
+        warnings.push_back(
+            OfKind(Warning(operand,
+                           "the text holds a NUL byte, which ends it: it compares as " +
+                               Quoted(operand.text.substr(0, nul)),
+                           "a text cannot hold a NUL byte; what follows it is lost"),
+                   kCutConstant));
     }
 }
 
@@ -202,13 +231,15 @@ void AddSharedNames(const CPlan& plan, const std::string& fileName,
             names += (names.empty() ? "'" : ", '") + name + "'";
         }
         const SWritten keyword{"product", SSourceSpan{fileName, 0, node->GetPosition(), 7}};
-        warnings.push_back(Warning(
-            keyword,
-            "both operands of product have " +
-                std::string(shared.size() == 1 ? "a column " : "the columns ") + names +
-                ": a condition or a projection finds the right operand's only",
-            "give the right operand's columns other names with rename(q, New(column, ...)), "
-            "which renames the first columns in order"));
+        warnings.push_back(OfKind(
+            Warning(
+                keyword,
+                "both operands of product have " +
+                    std::string(shared.size() == 1 ? "a column " : "the columns ") + names +
+                    ": a condition or a projection finds the right operand's only",
+                "give the right operand's columns other names with rename(q, New(column, ...)), "
+                "which renames the first columns in order"),
+            kSharedNames));
     }
 }
 
@@ -241,9 +272,10 @@ void AddUnusedTables(const CQueryFile& file, const CReadNotes& notes,
             continue;
         }
         const SWritten header{name, places[i]};
-        warnings.push_back(Warning(header,
-                                   "the table " + Quoted(name) + " is not used by the query",
-                                   "the query reads " + names));
+        warnings.push_back(
+            OfKind(Warning(header, "the table " + Quoted(name) + " is not used by the query",
+                           "the query reads " + names),
+                   kUnused));
     }
 }
 
@@ -262,7 +294,7 @@ void AddTextAfterQuery(const CQueryFile& file, std::vector<SDiagnostic>& warning
     {
         warning.hints.push_back(runOn);
     }
-    warnings.push_back(std::move(warning));
+    warnings.push_back(OfKind(std::move(warning), kTextAfter));
 }
 
 }  // namespace

@@ -162,8 +162,7 @@ void CReportExplainer::ReadFault()
     std::string line;
     const bool read = m_Lines.GetLine(position.line, line);
     // A line end is no byte of its line.
-    m_Fault.kind =
-        read && column < line.size() ? KindOf(line[column]) : ELexemeKind::PUNCTUATION;
+    m_Fault.kind = read && column < line.size() ? KindOf(line[column]) : ELexemeKind::PUNCTUATION;
 }
 
 std::vector<std::string> CReportExplainer::Hints()
@@ -343,8 +342,8 @@ void CReportExplainer::HintAttribute(const std::string& name)
     else if (m_Fault.kind != ELexemeKind::NAME || m_Fault.atEnd)
     {
         Add(m_Error.GetContext().operand ? "an operand is missing here: a number, a text in single "
-                                    "quotes or a column"
-                                  : "a column name is missing here");
+                                           "quotes or a column"
+                                         : "a column name is missing here");
     }
     else if (HintHighBytes(name))
     {
@@ -370,7 +369,8 @@ bool CReportExplainer::HintHighBytes(const std::string& name)
     const std::string before = Before();
     const std::string after = After();
     size_t start = before.size();
-    while (start > 0 && (IsNameCharacter(before[start - 1]) || IsOfClass(before[start - 1], CLASS_HIGH)))
+    while (start > 0 &&
+           (IsNameCharacter(before[start - 1]) || IsOfClass(before[start - 1], CLASS_HIGH)))
     {
         --start;
     }
@@ -647,8 +647,8 @@ void CReportExplainer::HintIncompatible()
         return;
     }
     Add("union and minus need operands whose columns agree in number, type and length: " +
-        Quoted(schemas[0].name) + " has (" + Columns(schemas[0]) + "), " +
-        Quoted(schemas[1].name) + " has (" + Columns(schemas[1]) + ")");
+        Quoted(schemas[0].name) + " has (" + Columns(schemas[0]) + "), " + Quoted(schemas[1].name) +
+        " has (" + Columns(schemas[1]) + ")");
 }
 
 void CReportExplainer::HintTooManyNames(const std::string& table)
@@ -823,8 +823,9 @@ std::vector<std::string> FileHints(const Common::Exception& error)
     }
     if (reason == "a directory")
     {
-        return {Quoted(name) + " is a directory; the input is a file that holds the query and the "
-                               "tables"};
+        return {Quoted(name) +
+                " is a directory; the input is a file that holds the query and the "
+                "tables"};
     }
     return {"the system says: " + reason};
 }

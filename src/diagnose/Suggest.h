@@ -16,8 +16,8 @@ int EditDistance(const std::string& first, const std::string& second);
 
 // The candidate that word was most likely meant to be: the first that differs from it only in
 // the case of ASCII letters, else the nearest within a third of word's bytes, rounded up,
-// fewer edits than word has bytes, and at most two edits (the first of equals). Empty when none is near, or when word is a
-// candidate itself.
+// fewer edits than word has bytes, and at most two edits (the first of equals). Empty when none is
+// near, or when word is a candidate itself.
 std::string ClosestName(const std::string& word, const std::vector<std::string>& candidates);
 
 // The names in order, each between single quotes, joined by ", ".

@@ -22,9 +22,9 @@ enum ECharacterClass : unsigned char
 };
 
 // Letters of ASCII only; bytes above 0x7F are negative as signed chars and belong to no class
-// but whitespace (and their own). The minus sign counts as a digit, so -12 and 12-3 are single number lexemes.
-// Everything up to the blank as a signed char is whitespace but the newline, which is a lexeme
-// of its own.
+// but whitespace (and their own). The minus sign counts as a digit, so -12 and 12-3 are single
+// number lexemes. Everything up to the blank as a signed char is whitespace but the newline, which
+// is a lexeme of its own.
 constexpr unsigned char ClassOf(int value)
 {
     const signed char c = static_cast<signed char>(value);

@@ -2,7 +2,6 @@
 #include "input/Lexer.h"
 #include "input/CharacterClasses.h"
 
-
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 

@@ -104,10 +104,7 @@ public:
     // punctuation; a quoted "," is no separator.
     bool Is(const char* text) const { return !m_bAtEnd && m_Lexeme.Is(text); }
     bool IsKind(ELexemeKind kind) const { return !m_bAtEnd && m_Lexeme.kind == kind; }
-    bool IsPunctuation(const char* text) const
-    {
-        return !m_bAtEnd && m_Lexeme.IsPunctuation(text);
-    }
+    bool IsPunctuation(const char* text) const { return !m_bAtEnd && m_Lexeme.IsPunctuation(text); }
 
     // Advances when Is(text); otherwise throws NOT_AS_EXPECTED, placed where the expected
     // lexeme is missing (GetMissingSpan), and leaves the lexeme current.

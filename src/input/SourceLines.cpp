@@ -11,6 +11,12 @@ bool CSourceLines::Reopen()
     m_File.close();
     m_File.clear();
     m_LinesRead = 0;
+    if (m_pText != nullptr)
+    {
+        m_Kept.clear();
+        m_Kept.str(*m_pText);
+        return true;
+    }
     std::error_code error;
     if (!std::filesystem::is_regular_file(m_FileName, error))
     {
@@ -26,15 +32,18 @@ bool CSourceLines::GetLine(int line, std::string& text)
     {
         return false;
     }
-    if ((line < m_LinesRead || !m_File.is_open()) && !Reopen())
+    const bool open = m_pText != nullptr ? m_LinesRead > 0 : m_File.is_open();
+    if ((line < m_LinesRead || !open) && !Reopen())
     {
         return false;
     }
+    std::istream& source = m_pText != nullptr ? static_cast<std::istream&>(m_Kept) : m_File;
     while (m_LinesRead < line)
     {
-        if (!std::getline(m_File, m_Line))
+        if (!std::getline(source, m_Line))
         {
             m_File.close();
+            m_LinesRead = 0;
             return false;
         }
         ++m_LinesRead;

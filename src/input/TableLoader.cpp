@@ -95,12 +95,13 @@ void CTableLoader::ReadColumn(CTable* table)
     int length;
     if (ScanInteger(m_Lexer->text.c_str(), length) == SCAN_OUT_OF_RANGE)
     {
-        throw Common::Exception(EErrorKind::LENGTH_OUT_OF_RANGE, {m_Lexer->text},
-                                m_Lexer.GetSpan(), m_Lexer.GetContext());
+        throw Common::Exception(EErrorKind::LENGTH_OUT_OF_RANGE, {m_Lexer->text}, m_Lexer.GetSpan(),
+                                m_Lexer.GetContext());
     }
     if (length < 0)
     {
-        throw Common::Exception(EErrorKind::NEGATIVE_LENGTH, {name}, m_Lexer.GetSpan(), m_Lexer.GetContext());
+        throw Common::Exception(EErrorKind::NEGATIVE_LENGTH, {name}, m_Lexer.GetSpan(),
+                                m_Lexer.GetContext());
     }
     NextInHeader();
     if (!m_Lexer.Is(")"))
@@ -246,7 +247,8 @@ void CTableLoader::ReadField(CAttribute* attribute, char* record)
     }
     if (attribute->GetType() == TYPE_INT)
     {
-        throw Common::Exception(EErrorKind::FIELD_OUT_OF_RANGE, {text}, m_Lexer.GetSpan(), m_Lexer.GetContext());
+        throw Common::Exception(EErrorKind::FIELD_OUT_OF_RANGE, {text}, m_Lexer.GetSpan(),
+                                m_Lexer.GetContext());
     }
     throw Common::Exception(EErrorKind::VALUE_TOO_LONG, {text, attribute->GetNameRef()},
                             m_Lexer.GetSpan(), m_Lexer.GetContext());

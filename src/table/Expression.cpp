@@ -23,7 +23,8 @@ CNotExpression::~CNotExpression()
 
 std::string CRelationalExpression::GetName() const
 {
-    const char* keyword = m_Type >= EQ && m_Type <= GTE ? WordOf(static_cast<EComparison>(m_Type)) : "";
+    const char* keyword =
+        m_Type >= EQ && m_Type <= GTE ? WordOf(static_cast<EComparison>(m_Type)) : "";
     return std::string(keyword) + "(" + m_pOperands[0]->GetName() + "," +
            m_pOperands[1]->GetName() + ")";
 }

@@ -220,8 +220,7 @@ CTable* MergeTables(const char* word, const CTable& left, const CTable& right, i
 {
     if (!left.HasLayoutOf(right))
     {
-        throw Common::Exception(EErrorKind::INCOMPATIBLE_TABLES,
-                                {left.GetName(), right.GetName()});
+        throw Common::Exception(EErrorKind::INCOMPATIBLE_TABLES, {left.GetName(), right.GetName()});
     }
     std::unique_ptr<CTable> result(
         new CTable(std::string(word) + left.GetName() + "," + right.GetName() + ")"));

@@ -248,7 +248,8 @@ TEST(DiagnosticTest, HintsFollowTheKindOfAnError)
     for (const SCase& test : cases)
     {
         CSourceLines lines(input.Name());
-        const SDiagnostic diagnostic = QueryEvaluator::ExplainError(test.error, &file, nullptr, lines);
+        const SDiagnostic diagnostic =
+            QueryEvaluator::ExplainError(test.error, &file, nullptr, lines);
         const std::string message = test.error.GetMessage();
         EXPECT_EQ(diagnostic.message, message);
         EXPECT_EQ(diagnostic.hints, test.hints) << message;

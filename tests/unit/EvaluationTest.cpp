@@ -183,8 +183,8 @@ TEST(EvaluationTest, ObservedReadingNotesWhatARunLetsPass)
 TEST(EvaluationTest, ComparisonsAndTextAfterTheQueryArePlaced)
 {
     CEvaluation evaluation = Observed();
-    ASSERT_EQ(ReadAll(evaluation, std::string("select(T,\n  AND(EQ(a, 3-1),\n  LT(s, 'x y'))) U") +
-                                      kTables),
+    ASSERT_EQ(ReadAll(evaluation,
+                      std::string("select(T,\n  AND(EQ(a, 3-1),\n  LT(s, 'x y'))) U") + kTables),
               NONE);
     const auto& comparisons = evaluation.GetNotes()->comparisons;
     ASSERT_EQ(comparisons.size(), 2u);

@@ -287,8 +287,9 @@ TEST(LexerTest, LineEndsCanBeBlanks)
     {
         lexemes.emplace_back(lexer->kind, lexer->text);
     }
-    EXPECT_EQ(Show(lexemes),
-              Show({{kName, "a"}, {kName, "int"}, {kPunctuation, ","}, {kName, "b"}, {kName, "int"}}));
+    EXPECT_EQ(
+        Show(lexemes),
+        Show({{kName, "a"}, {kName, "int"}, {kPunctuation, ","}, {kName, "b"}, {kName, "int"}}));
     EXPECT_EQ(lexer->text, "int");
     const SSourceSpan end = lexer.GetSpan();
     EXPECT_EQ(end.position.line, 7);
@@ -331,11 +332,10 @@ TEST(LexerTest, LastLexemeStaysCurrentAndStaleAtTheEnd)
         const char* last;
     };
     const SCase cases[] = {
-        {"ab", 1, kName, "ab"},          {"ab cd", 2, kName, "cd"},
-        {"ab\n", 2, kPunctuation, "\n"}, {"ab  \t", 1, kName, "ab"},
-        {"ab\xE9", 1, kName, "ab"},      {"-7", 1, kNumber, "-7"},
-        {"'x'", 1, kString, "x"},        {"'x", 1, kString, "x"},
-        {")", 1, kPunctuation, ")"},     {"", 0, kNone, ""},
+        {"ab", 1, kName, "ab"},     {"ab cd", 2, kName, "cd"},  {"ab\n", 2, kPunctuation, "\n"},
+        {"ab  \t", 1, kName, "ab"}, {"ab\xE9", 1, kName, "ab"}, {"-7", 1, kNumber, "-7"},
+        {"'x'", 1, kString, "x"},   {"'x", 1, kString, "x"},    {")", 1, kPunctuation, ")"},
+        {"", 0, kNone, ""},
     };
     for (const SCase& test : cases)
     {
@@ -393,8 +393,8 @@ struct SExpectFailure
 
 std::string Report(const std::string& message)
 {
-    return "Exception description:\nFile:\t\tLexer\nFunction:\t\nLine:\t\t162\nMessage:\t" + message +
-           "\n";
+    return "Exception description:\nFile:\t\tLexer\nFunction:\t\nLine:\t\t162\nMessage:\t" +
+           message + "\n";
 }
 
 TEST(LexerTest, ExpectByTextReportsExpectedAndFoundAndKeepsTheLexeme)

@@ -85,7 +85,8 @@ const SGoodCase kGoodCases[] = {
     {{"in", "out", "--result=csv"},
      "plain budget=2 dialect=sqlite threads=0 result=csv files: [in] [out]"},
     {{"in", "--", "--trace"}, std::string("plain") + kDefaults + " files: [in] [--trace]"},
-    {{"in", "-", "--explain=never"}, std::string("plain explain=never") + kDefaults + " files: [in] [-]"},
+    {{"in", "-", "--explain=never"},
+     std::string("plain explain=never") + kDefaults + " files: [in] [-]"},
     // Every value, in both spellings, and a repeated option's last value.
     {{"--result", "tsv", "in", "out"},
      "plain budget=2 dialect=sqlite threads=0 result=tsv files: [in] [out]"},
@@ -236,7 +237,8 @@ TEST(OptionsTest, HelpListsEveryOption)
     {
         EXPECT_NE(help.str().find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
-    for (const char* codes : {"  a run: 0 ", "  with --check: 0 ", "  with --compare: 0 ", "  with --sql: 0 "})
+    for (const char* codes :
+         {"  a run: 0 ", "  with --check: 0 ", "  with --compare: 0 ", "  with --sql: 0 "})
     {
         EXPECT_NE(help.str().find(codes), std::string::npos) << codes;
     }
@@ -251,11 +253,11 @@ TEST(OptionsTest, SecondsAreDecimalNumbersAboveZero)
         bool good;
         double seconds;
     };
-    const SCase cases[] = {{"2", true, 2},     {"0.25", true, 0.25}, {".5", true, 0.5},
-                           {"5.", true, 5},    {"0", false, 0},      {"-1", false, 0},
-                           {"1e3", false, 0},  {"inf", false, 0},    {"nan", false, 0},
-                           {" 1", false, 0},   {"+1", false, 0},     {"0x10", false, 0},
-                           {".", false, 0},    {"", false, 0},       {"1.5.2", false, 0}};
+    const SCase cases[] = {{"2", true, 2},    {"0.25", true, 0.25}, {".5", true, 0.5},
+                           {"5.", true, 5},   {"0", false, 0},      {"-1", false, 0},
+                           {"1e3", false, 0}, {"inf", false, 0},    {"nan", false, 0},
+                           {" 1", false, 0},  {"+1", false, 0},     {"0x10", false, 0},
+                           {".", false, 0},   {"", false, 0},       {"1.5.2", false, 0}};
     for (const SCase& test : cases)
     {
         double seconds = -7;

@@ -32,8 +32,8 @@ std::string Load(const std::string& text, int threads)
     {
         const auto& place = error.GetSpan();
         out << "report: " << error.GetMessage() << " at " << place.position.line << ":"
-            << place.position.column << " length " << place.length << " offset "
-            << place.offset << "\n";
+            << place.position.column << " length " << place.length << " offset " << place.offset
+            << "\n";
     }
     for (const CTable* table : file.GetTables())
     {
