@@ -411,9 +411,15 @@ bool CCompareRun::Reproduces(const std::string& tables, const CCounterexampleSea
     }
 }
 
+// On standard output, the input file follows the findings after a line that says what it is.
 void CCompareRun::Write(const std::string& text, const char* what)
 {
     const std::string& name = m_Options.counterexample;
+    if (IsStandardStream(name))
+    {
+        m_Out << "\nThe answer's query over " << what << ", as an input file:\n\n" << text;
+        return;
+    }
     m_Run.SetFailureNote("The counterexample cannot be written to '" + name + "'.");
     COutputFile output(name, {m_pReference->GetName(), m_pAnswer->GetName()}, m_Out);
     output.Stream() << text;

@@ -600,6 +600,12 @@ void CReportExplainer::HintExpectedInTables(const std::string& expected, const s
     {
         Add("a header is the table's name and its columns: Name(column type, ...)");
     }
+    else if (expected == ")" &&
+             m_Error.GetContext().lexeme.position.line > m_Fault.place.position.line)
+    {
+        Add("the header has no ')' at the end of its line, so the line below was read as more of "
+            "its columns");
+    }
     else if (expected == ")")
     {
         Add("a header ends with ')' on its own line; a column's type is int or char(N)");

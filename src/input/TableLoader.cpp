@@ -68,6 +68,7 @@ void CTableLoader::ReadHeader(CTable* table, const SSourceSpan& name)
 void CTableLoader::ReadColumn(CTable* table)
 {
     const std::string name = m_Lexer->text;
+    m_NameContext = m_Lexer.GetContext();
     const SSourceSpan before = m_LastEnd;
     const bool onNewLine =
         m_Lexer.GetSpan().position.line > before.position.line && !m_bLastWasComma;
@@ -119,10 +120,8 @@ void CTableLoader::ReportIllegalType(const std::string& name, const SSourceSpan&
 {
     if (onNewLine)
     {
-        SErrorContext context;
-        context.last = true;
         throw Common::Exception(EErrorKind::NOT_AS_EXPECTED, {")", name}, before,
-                                std::move(context));
+                                m_NameContext);
     }
     throw Common::Exception(EErrorKind::ILLEGAL_TYPE, {m_Lexer->text, name}, m_Lexer.GetSpan(),
                             m_Lexer.GetContext());

@@ -62,6 +62,8 @@ private:
     // Where the header's lexeme before the current one ends, and whether it was a comma.
     SSourceSpan m_LastEnd;
     bool m_bLastWasComma = false;
+    // What an error knows of the name of the column being read.
+    SErrorContext m_NameContext;
 };
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -10,6 +10,7 @@
 #   exit.expected    optional, default 0
 #   filter           optional; a sed -E script applied to stdout and stderr before they are
 #                    compared, for what changes from run to run (times)
+#   absent           optional; names of files, one per line, that must not exist after the run
 # The case runs in a fresh temporary folder holding a copy of the case's files, with argv[0]
 # set to "raeval".
 set -u
@@ -19,7 +20,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -R "$case_dir"/. "$work"/
 rm -f "$work"/output.expected "$work"/stdout.expected "$work"/stderr.expected "$work"/exit.expected \
-    "$work"/filter
+    "$work"/filter "$work"/absent
 [ -f "$case_dir/output.before" ] && cp "$case_dir/output.before" "$work/output.txt"
 args="input.txt output.txt"
 [ -f "$case_dir/args" ] && args=$(cat "$case_dir/args")
@@ -71,5 +72,13 @@ if [ -f "$case_dir/output.expected" ]; then
 elif [ -e "$work/output.txt" ]; then
     echo "FAIL: output.txt exists but should not"
     failed=1
+fi
+if [ -f "$case_dir/absent" ]; then
+    while IFS= read -r name; do
+        if [ -n "$name" ] && [ -e "$work/$name" ]; then
+            echo "FAIL: $name exists but should not"
+            failed=1
+        fi
+    done <"$case_dir/absent"
 fi
 exit $failed
