@@ -290,10 +290,6 @@ void COptionReader::CheckModes()
         {
             Fail(OptionName(code) + " works only with " + only->option);
         }
-        else if (only != nullptr)
-        {
-            Fail(OptionName(code) + " does not work with " + ModeOf(mode).option);
-        }
         else
         {
             Fail(OptionName(code) + " does not work with " + ModeOf(mode).option);

@@ -65,18 +65,15 @@ bool IsHeader(const std::string& line)
     {
         return false;
     }
-    for (const char* type : {"int", "char"})
+    const auto isType = [&line, at](const char* type)
     {
         const size_t length = std::strlen(type);
         const bool wordEnds = at + length == line.size() ||
                               !(std::isalnum(static_cast<unsigned char>(line[at + length])) ||
                                 line[at + length] == '_');
-        if (line.compare(at, length, type) == 0 && wordEnds)
-        {
-            return true;
-        }
-    }
-    return false;
+        return line.compare(at, length, type) == 0 && wordEnds;
+    };
+    return isType("int") || isType("char");
 }
 
 }  // namespace
