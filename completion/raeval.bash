@@ -1,19 +1,26 @@
-# bash completion for raeval: its options, the values of --result and --dialect, and file names.
-# raeval takes options only before the file names, so none is offered after the first file name
-# or after "--". Needs bash alone, not the bash-completion package's helpers.
+# bash completion for raeval: its options, the values of --result, --dialect and --explain, and
+# file names. Options may stand anywhere among the file names but after "--", so none is
+# offered after "--". Needs bash alone, not the bash-completion package's helpers.
 
 _raeval()
 {
     local current=${COMP_WORDS[COMP_CWORD]} previous=""
     ((COMP_CWORD > 1)) && previous=${COMP_WORDS[COMP_CWORD - 1]}
-    local options="--help --version --result --check --compare --budget --counterexample --sql
-        --dialect --sql-query-only --bag --explain --trace --threads"
+    local options="--help --version --result --tables --check --compare --budget --counterexample
+        --sql --dialect --sql-query-only --bag --explain --trace --threads"
     # "--result=c" arrives as the words "--result", "=" and "c", and "--result=" as "--result"
-    # and "=".
+    # and "=". --explain takes a value only after "=".
+    local after_equals=0
     if [[ $current == = ]]; then
         current=""
+        after_equals=1
     elif [[ $previous == = ]] && ((COMP_CWORD > 2)); then
         previous=${COMP_WORDS[COMP_CWORD - 2]}
+        after_equals=1
+    fi
+    if [[ $previous == --explain ]] && ((after_equals)); then
+        mapfile -t COMPREPLY < <(compgen -W "auto always never" -- "$current")
+        return
     fi
 
     COMPREPLY=()
@@ -29,7 +36,7 @@ _raeval()
         --budget | --threads)
             return
             ;;
-        --counterexample)
+        --counterexample | --tables)
             mapfile -t COMPREPLY < <(compgen -f -- "$current")
             return
             ;;
@@ -45,9 +52,9 @@ _raeval()
         fi
         case $word in
             --) options_ended=1 ;;
-            --result | --dialect | --budget | --threads | --counterexample) value_next=1 ;;
-            -?*) ;;
-            *) options_ended=1 ;;
+            --result | --dialect | --budget | --threads | --counterexample | --tables)
+                value_next=1
+                ;;
         esac
         ((options_ended)) && break
     done

@@ -60,14 +60,11 @@ int RunCheck(CRun& run)
 {
     const std::string& name = run.Options().files[0];
     CEvaluation& evaluation = run.NewEvaluation(name, true);
-    std::optional<CInputFile> input;
-    if (evaluation.Attempt([&] { input.emplace(name, run.In(), true); }))
+    std::optional<CInputFiles> inputs;
+    if (evaluation.Attempt([&] { inputs.emplace(name, run.Options().tables, run.In(), true); }) &&
+        inputs->Read(evaluation))
     {
-        evaluation.KeepSource(input->GetKept());
-        if (evaluation.Read(input->Stream()))
-        {
-            evaluation.Plan();
-        }
+        evaluation.Plan();
     }
     CSourceLines lines = evaluation.GetSourceLines();
     const std::vector<SDiagnostic> diagnostics = evaluation.GetDiagnostics(lines);

@@ -148,7 +148,7 @@ ECompareResult CCompareRun::Execute(const std::string& referenceName, const std:
     if (!counterexample.empty())
     {
         m_Run.SetFailureNote("The counterexample cannot be written to '" + counterexample + "'.");
-        CheckNotAnInput(counterexample, {referenceName, answerName});
+        CheckNotAnInput(counterexample, {referenceName, answerName, m_Options.tables});
         RemoveStale();
     }
     m_pReference = &Evaluate("reference", referenceName);
@@ -172,10 +172,9 @@ ECompareResult CCompareRun::Execute(const std::string& referenceName, const std:
 const CEvaluation& CCompareRun::Evaluate(const char* role, const std::string& name)
 {
     m_Run.SetFailureNote("The " + std::string(role) + ", '" + name + "', cannot be evaluated.");
-    CInputFile input(name, m_Run.In(), m_Run.Explains());
+    CInputFiles inputs(name, m_Options.tables, m_Run.In(), m_Run.Explains());
     CEvaluation& evaluation = m_Run.NewEvaluation(name, m_Run.Explains());
-    evaluation.KeepSource(input.GetKept());
-    if (!evaluation.Evaluate(input.Stream()))
+    if (!inputs.Read(evaluation) || !evaluation.Plan() || !evaluation.Run())
     {
         m_Run.Fail(evaluation);
     }

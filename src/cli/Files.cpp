@@ -1,6 +1,7 @@
 #include "common/stdafx.h"
 #include "cli/Files.h"
 #include "common/Exception.h"
+#include "core/Evaluation.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -57,6 +58,35 @@ CInputFile::CInputFile(std::string name, std::istream& standardInput, bool keep)
         throw FileError(EErrorKind::FILE_NOT_FOUND, m_Name, SystemReason());
     }
     m_pStream = &m_File;
+}
+
+CInputFiles::CInputFiles(const std::string& name, const std::string& tablesName,
+                         std::istream& standardInput, bool keep)
+    : m_Query(name, standardInput, keep),
+      m_pTables(tablesName.empty() ? nullptr
+                                   : std::make_unique<CInputFile>(tablesName, standardInput, keep))
+{
+}
+
+std::vector<std::string> CInputFiles::GetNames() const
+{
+    std::vector<std::string> names = {m_Query.GetName()};
+    if (m_pTables != nullptr)
+    {
+        names.push_back(m_pTables->GetName());
+    }
+    return names;
+}
+
+bool CInputFiles::Read(CEvaluation& evaluation)
+{
+    evaluation.KeepSource(m_Query.GetName(), m_Query.GetKept());
+    if (m_pTables == nullptr)
+    {
+        return evaluation.Read(m_Query.Stream());
+    }
+    evaluation.KeepSource(m_pTables->GetName(), m_pTables->GetKept());
+    return evaluation.Read(m_Query.Stream(), m_pTables->Stream(), m_pTables->GetName());
 }
 
 void CheckNotAnInput(const std::string& name, const std::vector<std::string>& inputs)

@@ -39,6 +39,29 @@ private:
     std::istream* m_pStream;
 };
 
+class CEvaluation;
+
+// The input files of a run: the query's, and the tables' when --tables names a file of their
+// own (empty tablesName: the tables follow the query in its file).
+class CInputFiles
+{
+public:
+    // As CInputFile; keep as there, for each.
+    CInputFiles(const std::string& name, const std::string& tablesName, std::istream& standardInput,
+                bool keep);
+
+    const std::string& GetName() const { return m_Query.GetName(); }
+    // Both names, for the outputs to be compared with.
+    std::vector<std::string> GetNames() const;
+    // Reads the files into the evaluation, keeping for its diagnostics the bytes of standard
+    // input. As CEvaluation::Read.
+    bool Read(CEvaluation& evaluation);
+
+private:
+    CInputFile m_Query;
+    std::unique_ptr<CInputFile> m_pTables;
+};
+
 // An output file, created or emptied when it is opened, or standard output for "-". Nothing
 // else is ever written: no file named "-" is created.
 class COutputFile

@@ -36,7 +36,8 @@ enum EOptionCode
     OPT_DIALECT,
     OPT_SQL_QUERY_ONLY,
     OPT_RESULT,
-    OPT_THREADS
+    OPT_THREADS,
+    OPT_TABLES
 };
 
 // The modes an option works in, as bits of ERunMode.
@@ -62,6 +63,8 @@ const SOptionInfo kOptionInfo[] = {
     {"version", no_argument, nullptr, nullptr, OPT_VERSION, kAnyMode, "show the version and exit"},
     {"result", required_argument, "FORMAT", "csv, tsv, json, markdown or text", OPT_RESULT,
      Only(MODE_PLAIN), "write the result alone: csv, tsv, json, markdown, text"},
+    {"tables", required_argument, "FILE", "a file name", OPT_TABLES, kAnyMode,
+     "read the tables from FILE; the input files hold only their query"},
     {"check", no_argument, nullptr, nullptr, OPT_CHECK, kAnyMode,
      "check the query and tables of INPUT, write nothing"},
     {"compare", no_argument, nullptr, nullptr, OPT_COMPARE, kAnyMode,
@@ -212,6 +215,10 @@ void COptionReader::ApplyValue(int code, const char* value)
         case OPT_COUNTEREXAMPLE:
             m_Options.counterexample = value;
             good = !m_Options.counterexample.empty();
+            break;
+        case OPT_TABLES:
+            m_Options.tables = value;
+            good = !m_Options.tables.empty();
             break;
         case OPT_RESULT:
             good = FindResultFormat(value, format);

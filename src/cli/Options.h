@@ -40,6 +40,7 @@ struct SOptions
     bool bag = false;
     double budget = 2.0;         // seconds, above 0
     std::string counterexample;  // empty: none asked for
+    std::string tables;          // empty: the tables follow the query in its file
     ESqlDialect dialect = SQL_DIALECT_SQLITE;
     bool sqlQueryOnly = false;
     std::optional<EResultFormat> result;  // none: the whole record, not the result alone

@@ -55,12 +55,11 @@ int RunPlain(CRun& run)
 {
     const SOptions& options = run.Options();
     const bool diagnose = run.Explains() || TellsWarnings(run);
-    CInputFile input(options.files[0], run.In(), diagnose);
-    COutputFile output(options.files[1], {input.GetName()}, run.Out());
-    CEvaluation& evaluation = run.NewEvaluation(input.GetName(), diagnose);
-    evaluation.KeepSource(input.GetKept());
+    CInputFiles inputs(options.files[0], options.tables, run.In(), diagnose);
+    COutputFile output(options.files[1], inputs.GetNames(), run.Out());
+    CEvaluation& evaluation = run.NewEvaluation(inputs.GetName(), diagnose);
     std::future<void> echo;
-    if (evaluation.Read(input.Stream()) && !options.result)
+    if (inputs.Read(evaluation) && !options.result)
     {
         const CQueryFile& file = evaluation.GetFile();
         std::ostream& out = output.Stream();

@@ -14,17 +14,16 @@ int RunSql(CRun& run)
 {
     const SOptions& options = run.Options();
     const std::string outputName = options.files.size() > 1 ? options.files[1] : "-";
-    CInputFile input(options.files[0], run.In(), run.Explains());
-    CheckNotAnInput(outputName, {input.GetName()});
-    CEvaluation& evaluation = run.NewEvaluation(input.GetName(), run.Explains());
-    evaluation.KeepSource(input.GetKept());
-    if (!evaluation.Read(input.Stream()) || !evaluation.Plan())
+    CInputFiles inputs(options.files[0], options.tables, run.In(), run.Explains());
+    CheckNotAnInput(outputName, inputs.GetNames());
+    CEvaluation& evaluation = run.NewEvaluation(inputs.GetName(), run.Explains());
+    if (!inputs.Read(evaluation) || !evaluation.Plan())
     {
         run.Fail(evaluation);
     }
     const CQueryFile& file = evaluation.GetFile();
     CSqlWriter writer(file.GetPlan(), file.GetInputs(), options.dialect);
-    COutputFile output(outputName, {input.GetName()}, run.Out());
+    COutputFile output(outputName, inputs.GetNames(), run.Out());
     if (options.sqlQueryOnly)
     {
         writer.WriteQuery(output.Stream());

@@ -21,13 +21,13 @@ enum class EErrorKind
     WRITE_FAILED,       // the file name; writing it failed later
     NO_MEMORY,
     // The table section.
-    NEGATIVE_LENGTH,      // the column
-    LENGTH_OUT_OF_RANGE,  // the N of char(N)
-    ILLEGAL_TYPE,         // the type word, the column
-    FIELD_OUT_OF_RANGE,   // the int field
-    VALUE_TOO_LONG,       // the text, the column
-    UNCLOSED_TEXT,        // the text up to the line end
-                    // The query.
+    NEGATIVE_LENGTH,       // the column
+    LENGTH_OUT_OF_RANGE,   // the N of char(N)
+    ILLEGAL_TYPE,          // the type word, the column
+    FIELD_OUT_OF_RANGE,    // the int field
+    VALUE_TOO_LONG,        // the text, the column
+    UNCLOSED_TEXT,         // the text up to the line end
+                           // The query.
     NESTED_TOO_DEEP,       // the deepest nesting allowed
     ILLEGAL_TABLE,         // the name
     TOO_MANY_NAMES,        // the table renamed
@@ -35,10 +35,10 @@ enum class EErrorKind
     ILLEGAL_OPERATOR,      // the keyword
     OPERAND_OUT_OF_RANGE,  // the number
                            // A lexeme out of place, in either.
-    NOT_AS_EXPECTED,  // the lexeme expected, the one found
-                      // The algebra, on schemas.
-    INCOMPATIBLE_TABLES,  // the two operands' names
-    RECORD_TOO_LARGE      // the table, the largest record size
+    NOT_AS_EXPECTED,       // the lexeme expected, the one found
+                           // The algebra, on schemas.
+    INCOMPATIBLE_TABLES,   // the two operands' names
+    RECORD_TOO_LARGE       // the table, the largest record size
 };
 
 // How a kind is reported. The template's "%s" stand for the error's arguments, in order.

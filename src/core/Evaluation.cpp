@@ -19,6 +19,30 @@ bool CEvaluation::Read(std::istream& input)
     return Attempt([&] { m_File.Read(input, m_Settings.threads, m_pNotes.get()); });
 }
 
+bool CEvaluation::Read(std::istream& input, std::istream& tables, const std::string& tablesName)
+{
+    return Attempt(
+        [&] { m_File.ReadApart(input, tables, tablesName, m_Settings.threads, m_pNotes.get()); });
+}
+
+void CEvaluation::KeepSource(const std::string& name, std::shared_ptr<const std::string> bytes)
+{
+    if (bytes != nullptr)
+    {
+        m_Kept[name] = std::move(bytes);
+    }
+}
+
+CSourceLines CEvaluation::GetSourceLines() const
+{
+    CSourceLines lines(GetName());
+    for (const auto& kept : m_Kept)
+    {
+        lines.Keep(kept.first, kept.second.get());
+    }
+    return lines;
+}
+
 bool CEvaluation::Plan()
 {
     return Attempt(

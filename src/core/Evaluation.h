@@ -38,8 +38,10 @@ public:
 
     // The steps, in this order, each once. Each returns false when an error ended it, or one
     // before it: the error is kept (GetError), and the steps after it do nothing.
-    // Read: the query block and the tables, from input.
+    // Read: the query block and the tables, from input; or, with tables, the query block from
+    // input and the tables from tables, a file named tablesName.
     bool Read(std::istream& input);
+    bool Read(std::istream& input, std::istream& tables, const std::string& tablesName);
     // Plan: the query's plan over the tables, every name and type checked.
     bool Plan();
     // Run: the plan evaluated over the tables: the result, and each node's table.
@@ -51,18 +53,12 @@ public:
     bool Attempt(FStep step);
 
     const std::string& GetName() const { return m_File.GetName(); }
-    // The input's bytes, kept where they cannot be read again by name (standard input), so
-    // that diagnostics show its lines.
-    void KeepSource(std::shared_ptr<const std::string> bytes) { m_pSource = std::move(bytes); }
-    // The lines of the input, for diagnostics: of the kept bytes, or of the file by its name.
-    CSourceLines GetSourceLines() const
-    {
-        if (m_pSource != nullptr)
-        {
-            return CSourceLines(GetName(), m_pSource.get());
-        }
-        return CSourceLines(GetName());
-    }
+    // The bytes of the input file name, kept where they cannot be read again by name (standard
+    // input), so that diagnostics show its lines; null keeps nothing.
+    void KeepSource(const std::string& name, std::shared_ptr<const std::string> bytes);
+    // The lines of the input files, for diagnostics: of the kept bytes, or of each file by its
+    // name.
+    CSourceLines GetSourceLines() const;
     // What has been read and built so far, also after an error.
     const CQueryFile& GetFile() const { return m_File; }
     // After Run: the result, and the table and counts of node i of the plan (CPlan::IndexOf).
@@ -90,7 +86,7 @@ private:
     std::unique_ptr<CPlanEvaluator> m_pEvaluator;
     const CTable* m_pResult = nullptr;
     std::optional<Common::Exception> m_Error;
-    std::shared_ptr<const std::string> m_pSource;
+    std::map<std::string, std::shared_ptr<const std::string>> m_Kept;
 };
 
 // Memory can run out in any step; it ends the evaluation as any error does.

@@ -57,14 +57,15 @@ void WriteDiagnostic(std::ostream& out, const std::string& inputName, const SDia
 {
     const char* severity = diagnostic.severity == SDiagnostic::ERROR ? "error" : "warning";
     const SSourcePosition& position = diagnostic.span.position;
-    out << inputName << ":";
+    const std::string& file = diagnostic.span.file.empty() ? inputName : diagnostic.span.file;
+    out << file << ":";
     if (position.line > 0)
     {
         out << position.line << ":" << position.column << ":";
     }
     out << " " << severity << ": " << OneLine(diagnostic.message) << "\n";
     std::string line;
-    if (position.line > 0 && lines.GetLine(position.line, line))
+    if (position.line > 0 && lines.GetLine(diagnostic.span.file, position.line, line))
     {
         const std::string number = std::to_string(position.line);
         const int column =

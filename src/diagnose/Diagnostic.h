@@ -41,9 +41,9 @@ struct SDiagnostic
     const SSummaryWords* summary = nullptr;
 };
 
-// Writes the diagnostic about the file named inputName, as above: the location line, the
-// source line with the marks under it when lines can read it, then the hints. Without a place,
-// just "inputName: error: message" and the hints.
+// Writes the diagnostic about the file its span names, or else inputName, as above: the location
+// line, the source line with the marks under it when lines can read it, then the hints. Without a
+// place, just "inputName: error: message" and the hints.
 void WriteDiagnostic(std::ostream& out, const std::string& inputName, const SDiagnostic& diagnostic,
                      CSourceLines& lines);
 

@@ -24,6 +24,8 @@ const SSummaryWords kLenientLine = {"line was read leniently", "lines were read 
 const SSummaryWords kCutText = {"text is cut by a NUL byte", "texts are cut by a NUL byte", false};
 const SSummaryWords kStop = {"part of the file is not read", "parts of the file are not read",
                              false};
+const SSummaryWords kAfterBlock = {"text after the query block is not read",
+                                   "texts after the query block are not read", false};
 const SSummaryWords kHiddenTable = {"table is hidden by a later one of its name",
                                     "tables are hidden by later ones of their names", false};
 
@@ -144,6 +146,21 @@ void AddSameNames(const CQueryFile& file, const CLoadNotes& notes,
     }
 }
 
+// With the tables in a file of their own, the query's file holds its query block alone.
+void AddTextAfterQueryBlock(const CQueryFile& file, std::vector<SDiagnostic>& warnings)
+{
+    const SWritten& text = file.GetTextAfterQueryBlock();
+    if (!text.span.IsPlaced())
+    {
+        return;
+    }
+    SDiagnostic warning =
+        Warning(text.span, "the query block ends before this text, which is not read");
+    warning.hints.push_back("the tables come from " + Quoted(file.GetTablesName()) +
+                            "; this file holds only the query, up to its first empty line");
+    warnings.push_back(OfKind(std::move(warning), kAfterBlock));
+}
+
 }  // namespace
 
 void AddLoadWarnings(const CQueryFile& file, const CReadNotes& notes,
@@ -170,6 +187,7 @@ void AddLoadWarnings(const CQueryFile& file, const CReadNotes& notes,
     }
     AddStop(notes, warnings);
     AddSameNames(file, notes, warnings);
+    AddTextAfterQueryBlock(file, warnings);
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

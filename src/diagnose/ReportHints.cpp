@@ -160,7 +160,7 @@ void CReportExplainer::ReadFault()
         return;
     }
     std::string line;
-    const bool read = m_Lines.GetLine(position.line, line);
+    const bool read = m_Lines.GetLine(context.lexeme.file, position.line, line);
     // A line end is no byte of its line.
     m_Fault.kind = read && column < line.size() ? KindOf(line[column]) : ELexemeKind::PUNCTUATION;
 }
@@ -725,7 +725,7 @@ const std::string& CReportExplainer::Line() const
     if (!m_bLineRead)
     {
         m_bLineRead = true;
-        if (!m_Lines.GetLine(m_Fault.place.position.line, m_Line))
+        if (!m_Lines.GetLine(m_Fault.place.file, m_Fault.place.position.line, m_Line))
         {
             m_Line.clear();
         }

@@ -6,49 +6,68 @@
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
-bool CSourceLines::Reopen()
+void CSourceLines::Keep(const std::string& fileName, const std::string* text)
 {
-    m_File.close();
-    m_File.clear();
-    m_LinesRead = 0;
-    if (m_pText != nullptr)
+    SFile& file = FileOf(fileName);
+    file.text = text;
+    file.linesRead = 0;
+}
+
+CSourceLines::SFile& CSourceLines::FileOf(const std::string& name)
+{
+    std::unique_ptr<SFile>& file = m_Files[name.empty() ? m_DefaultName : name];
+    if (file == nullptr)
     {
-        m_Kept.clear();
-        m_Kept.str(*m_pText);
+        file = std::make_unique<SFile>();
+    }
+    return *file;
+}
+
+bool CSourceLines::Reopen(const std::string& name, SFile& file)
+{
+    file.file.close();
+    file.file.clear();
+    file.linesRead = 0;
+    if (file.text != nullptr)
+    {
+        file.kept.clear();
+        file.kept.str(*file.text);
         return true;
     }
     std::error_code error;
-    if (!std::filesystem::is_regular_file(m_FileName, error))
+    if (!std::filesystem::is_regular_file(name, error))
     {
         return false;
     }
-    m_File.open(m_FileName, std::ios::in | std::ios::binary);
-    return m_File.is_open();
+    file.file.open(name, std::ios::in | std::ios::binary);
+    return file.file.is_open();
 }
 
-bool CSourceLines::GetLine(int line, std::string& text)
+bool CSourceLines::GetLine(const std::string& fileName, int line, std::string& text)
 {
     if (line <= 0)
     {
         return false;
     }
-    const bool open = m_pText != nullptr ? m_LinesRead > 0 : m_File.is_open();
-    if ((line < m_LinesRead || !open) && !Reopen())
+    const std::string& name = fileName.empty() ? m_DefaultName : fileName;
+    SFile& file = FileOf(name);
+    const bool open = file.text != nullptr ? file.linesRead > 0 : file.file.is_open();
+    if ((line < file.linesRead || !open) && !Reopen(name, file))
     {
         return false;
     }
-    std::istream& source = m_pText != nullptr ? static_cast<std::istream&>(m_Kept) : m_File;
-    while (m_LinesRead < line)
+    std::istream& source = file.text != nullptr ? static_cast<std::istream&>(file.kept) : file.file;
+    while (file.linesRead < line)
     {
-        if (!std::getline(source, m_Line))
+        if (!std::getline(source, file.line))
         {
-            m_File.close();
-            m_LinesRead = 0;
+            file.file.close();
+            file.linesRead = 0;
             return false;
         }
-        ++m_LinesRead;
+        ++file.linesRead;
     }
-    text = m_Line;
+    text = file.line;
     if (!text.empty() && text.back() == '\r')
     {
         text.pop_back();

@@ -120,8 +120,7 @@ void CTableLoader::ReportIllegalType(const std::string& name, const SSourceSpan&
 {
     if (onNewLine)
     {
-        throw Common::Exception(EErrorKind::NOT_AS_EXPECTED, {")", name}, before,
-                                m_NameContext);
+        throw Common::Exception(EErrorKind::NOT_AS_EXPECTED, {")", name}, before, m_NameContext);
     }
     throw Common::Exception(EErrorKind::ILLEGAL_TYPE, {m_Lexer->text, name}, m_Lexer.GetSpan(),
                             m_Lexer.GetContext());

@@ -22,8 +22,47 @@ void CQueryFile::Read(std::istream& input, int threads, CLoadObserver* observer)
     input.clear(input.rdstate() & ~std::ios::failbit);
     CLexer lexer(&input);
     lexer.SetSource(m_Name, m_TableSectionOffset, m_TableSectionLine);
+    ReadTables(lexer, threads, observer);
+}
+
+void CQueryFile::ReadApart(std::istream& input, std::istream& tables, const std::string& tablesName,
+                           int threads, CLoadObserver* observer)
+{
+    ReadQueryText(input);
+    m_bEmpty = m_TableSectionOffset == 0 && input.peek() == std::char_traits<char>::eof();
+    input.clear(input.rdstate() & ~std::ios::failbit);
+    FindTextAfterQueryBlock(input);
+    m_TablesName = tablesName;
+    CLexer lexer(&tables);
+    lexer.SetSource(tablesName, 0, 1);
+    ReadTables(lexer, threads, observer);
+}
+
+void CQueryFile::ReadTables(CLexer& lexer, int threads, CLoadObserver* observer)
+{
     CTableLoader(lexer, observer, threads).Load(m_Tables);
     m_bRead = true;
+}
+
+// Only the first such line is kept: it is reported, not read.
+void CQueryFile::FindTextAfterQueryBlock(std::istream& input)
+{
+    std::string line;
+    size_t offset = m_TableSectionOffset;
+    for (int number = m_TableSectionLine; std::getline(input, line); ++number)
+    {
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first != std::string::npos)
+        {
+            const size_t last = line.find_last_not_of(" \t\r");
+            m_TextAfterQueryBlock.text = line.substr(first, last - first + 1);
+            m_TextAfterQueryBlock.span =
+                SSourceSpan{m_Name, offset + first,
+                            SSourcePosition{number, static_cast<int>(first) + 1}, last - first + 1};
+            return;
+        }
+        offset += line.size() + 1;
+    }
 }
 
 // Every line up to the first empty one, joined without separators. A carriage return ending a

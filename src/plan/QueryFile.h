@@ -4,6 +4,7 @@
 #define RAEVAL_QUERYFILE_H
 
 #include "common/stdafx.h"
+#include "input/Lexer.h"
 #include "input/LoadNotes.h"
 #include "input/SourceMap.h"
 #include "plan/Plan.h"
@@ -33,6 +34,11 @@ public:
     // observer, when given, is told what the loader reads leniently; it must outlive the call.
     // Throws the loader's errors, placed in this file. Call once.
     void Read(std::istream& input, int threads = 1, CLoadObserver* observer = nullptr);
+    // The same with the tables in a file of their own: the query block from input, whose
+    // lines after it are not read (GetTextAfterQueryBlock), and the tables from the start of
+    // tables, named tablesName in errors. Call once, instead of Read.
+    void ReadApart(std::istream& input, std::istream& tables, const std::string& tablesName,
+                   int threads = 1, CLoadObserver* observer = nullptr);
     // After Read: builds the query's plan over the tables and rewrites it. Throws the query's
     // errors, placed in this file. An observer, when given, is told what the parser saw.
     void BuildPlan(CParseObserver* observer = nullptr);
@@ -43,6 +49,14 @@ public:
 
     // After BuildPlan: the first lexeme after the query, which is not read; unplaced if none.
     const SWritten& GetTextAfterQuery() const { return m_TextAfterQuery; }
+    // After ReadApart: the first line with more than blanks after the query block, which is not
+    // read; unplaced if none.
+    const SWritten& GetTextAfterQueryBlock() const { return m_TextAfterQueryBlock; }
+    // Where the tables were read from: this file, or the one that ReadApart named.
+    const std::string& GetTablesName() const
+    {
+        return m_TablesName.empty() ? m_Name : m_TablesName;
+    }
 
     // The query block's lines joined without their line ends, as the output file echoes it.
     const std::string& GetQuery() const { return m_Query; }
@@ -56,6 +70,8 @@ public:
 
 private:
     void ReadQueryText(std::istream& input);
+    void ReadTables(CLexer& lexer, int threads, CLoadObserver* observer);
+    void FindTextAfterQueryBlock(std::istream& input);
     void ParseInto(CPlan& plan, CParseObserver* observer, SWritten* after) const;
 
     std::string m_Name;
@@ -67,6 +83,8 @@ private:
     std::vector<CTable*> m_Tables;
     CPlan m_Plan;
     SWritten m_TextAfterQuery;
+    SWritten m_TextAfterQueryBlock;
+    std::string m_TablesName;
     bool m_bRead = false;
     bool m_bEmpty = false;
 };

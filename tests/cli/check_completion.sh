@@ -2,7 +2,7 @@
 # The bash completion, run as bash runs it: the words of a command line in, the offers out.
 #   check_completion.sh <raeval> <raeval.bash>
 # It must offer exactly the options and the --result and --dialect values that raeval --help
-# lists, and respect the rule that options stop at the first file name and at "--".
+# lists, and respect the rule that options may follow file names but stop at "--".
 set -u
 export LC_ALL=C
 raeval=$1
@@ -51,11 +51,15 @@ expect "--budget" raeval --compare --bu
 expect "" raeval --threads ""
 expect "" raeval --budget ""
 expect "input.txt" raeval --counterexample in
-# A file name or "--" ends the options: after them, names starting with - are files.
+expect "input.txt" raeval --tables in
+expect "always auto never" raeval --explain = ""
+expect "never" raeval --explain = n
+# Options may follow file names; "--" ends them, and after it names starting with - are files.
 expect "input.txt" raeval in
-expect "--trace" raeval input.txt --
+expect "$options" raeval input.txt --
+expect "--tables --threads --trace" raeval - --t
+expect "--tables --threads --trace" raeval --bag input.txt --t
 expect "--trace" raeval -- --t
-expect "--trace" raeval - --t
-expect "--trace" raeval --bag input.txt --t
-expect "--threads --trace" raeval --threads 2 --t
+expect "--trace" raeval input.txt -- --t
+expect "--tables --threads --trace" raeval --threads 2 --t
 exit $failed
