@@ -7,8 +7,10 @@
 
 #include <getopt.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -127,11 +129,38 @@ std::string GetoptProblem(int code, char* const argv[])
     return "unrecognized option '" + written + "'";
 }
 
+// A decimal number in fixed notation: an optional '-', digits with at most one '.' among them.
+// strtod alone would take more (blanks, '+', exponents, hexadecimal, "inf"), so the form is
+// checked first; some C++ libraries (WebAssembly's among them) lack from_chars for double. The
+// program never sets a locale, so strtod reads the "C" locale's '.'.
 bool ParsePositiveNumber(const char* text, double& number)
 {
-    const char* end = text + std::strlen(text);
-    std::from_chars_result read = std::from_chars(text, end, number, std::chars_format::fixed);
-    return read.ec == std::errc() && read.ptr == end && std::isfinite(number) && number > 0;
+    const char* end = text + (*text == '-' ? 1 : 0);
+    bool point = false;
+    bool digit = false;
+    for (; *end != '\0'; ++end)
+    {
+        if (*end == '.' && !point)
+        {
+            point = true;
+        }
+        else if (std::isdigit(static_cast<unsigned char>(*end)))
+        {
+            digit = true;
+        }
+        else
+        {
+            return false;
+        }
+    }
+    char* read = nullptr;
+    const double value = digit ? std::strtod(text, &read) : 0;
+    if (read != end || !std::isfinite(value) || value <= 0)
+    {
+        return false;
+    }
+    number = value;
+    return true;
 }
 
 bool ParsePositiveInteger(const char* text, int& number)

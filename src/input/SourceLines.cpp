@@ -8,16 +8,25 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 
 bool CSourceLines::Reopen()
 {
-    m_File.close();
-    m_File.clear();
+    m_pStream.reset();
     m_LinesRead = 0;
+    if (m_InMemory)
+    {
+        m_pStream = std::make_unique<std::istringstream>(m_Text);
+        return true;
+    }
     std::error_code error;
     if (!std::filesystem::is_regular_file(m_FileName, error))
     {
         return false;
     }
-    m_File.open(m_FileName, std::ios::in | std::ios::binary);
-    return m_File.is_open();
+    auto file = std::make_unique<std::ifstream>(m_FileName, std::ios::in | std::ios::binary);
+    if (!file->is_open())
+    {
+        return false;
+    }
+    m_pStream = std::move(file);
+    return true;
 }
 
 bool CSourceLines::GetLine(int line, std::string& text)
@@ -26,15 +35,15 @@ bool CSourceLines::GetLine(int line, std::string& text)
     {
         return false;
     }
-    if ((line < m_LinesRead || !m_File.is_open()) && !Reopen())
+    if ((line < m_LinesRead || m_pStream == nullptr) && !Reopen())
     {
         return false;
     }
     while (m_LinesRead < line)
     {
-        if (!std::getline(m_File, m_Line))
+        if (!std::getline(*m_pStream, m_Line))
         {
-            m_File.close();
+            m_pStream.reset();
             return false;
         }
         ++m_LinesRead;

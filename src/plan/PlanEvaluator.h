@@ -51,6 +51,11 @@ public:
     // After Evaluate: one entry per node of the plan, by CPlan::IndexOf.
     const std::vector<SNodeTrace>& GetTrace() const { return m_Trace; }
 
+    // After Evaluate: the result of the node of index CPlan::IndexOf, as the evaluation left
+    // it (an input table for a TABLE node), or null for a node that the root does not reach
+    // (one that a rewrite replaced). It holds as long as Evaluate's result does.
+    const CTable* GetResult(size_t index) const { return m_Results[index]; }
+
     // After Evaluate: the tree of evaluated nodes, one line per node, children indented under
     // their parent: its name, its counts and its time.
     void WriteTrace(std::ostream& out) const;
