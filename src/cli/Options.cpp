@@ -35,7 +35,8 @@ enum EOptionCode
     OPT_DIALECT,
     OPT_SQL_QUERY_ONLY,
     OPT_RESULT,
-    OPT_THREADS
+    OPT_THREADS,
+    OPT_HTML
 };
 
 struct SOptionInfo
@@ -59,6 +60,8 @@ const SOptionInfo kOptionInfo[] = {
     {"counterexample", "FILE", "a file name", OPT_COUNTEREXAMPLE,
      "with --compare, write to FILE an input they differ on"},
     {"sql", nullptr, nullptr, OPT_SQL, "translate the query and tables of INPUT into SQL"},
+    {"html", "REPORT", "a file name", OPT_HTML,
+     "write the run of INPUT as a one-file HTML page to REPORT"},
     {"dialect", "NAME", "sqlite, postgresql or duckdb", OPT_DIALECT,
      "--sql's dialect: sqlite (default), postgresql, duckdb"},
     {"sql-query-only", nullptr, nullptr, OPT_SQL_QUERY_ONLY, "with --sql, write the query alone"},
@@ -172,7 +175,7 @@ bool ParsePositiveInteger(const char* text, int& number)
 
 bool SetMode(ERunMode mode, int code, SOptions& options, std::string& problem)
 {
-    const int kModeCodes[] = {0, OPT_CHECK, OPT_COMPARE, OPT_SQL};
+    const int kModeCodes[] = {0, OPT_CHECK, OPT_COMPARE, OPT_SQL, OPT_HTML};
     if (options.mode != MODE_PLAIN && options.mode != mode)
     {
         problem = OptionName(kModeCodes[options.mode]) + " and " + OptionName(code) +
@@ -202,6 +205,14 @@ bool ApplyValue(int code, const char* value, SOptions& options, std::string& pro
         case OPT_COUNTEREXAMPLE:
             options.counterexample = value;
             good = !options.counterexample.empty();
+            break;
+        case OPT_HTML:
+            options.html = value;
+            good = !options.html.empty();
+            if (good && !SetMode(MODE_HTML, code, options, problem))
+            {
+                return false;
+            }
             break;
         case OPT_RESULT:
             good = FindResultFormat(value, format);
@@ -275,6 +286,10 @@ bool CheckFileCount(const SOptions& options, bool anyOption, std::string& proble
             expected = "--sql expects INPUT [OUTPUT]";
             good = count == 1 || count == 2;
             break;
+        case MODE_HTML:
+            expected = "--html REPORT expects INPUT";
+            good = count == 1;
+            break;
     }
     if (!good && (anyOption || options.mode != MODE_PLAIN))
     {
@@ -320,6 +335,7 @@ void WriteHelp(std::ostream& out)
            "  or:  raeval --check [OPTION]... INPUT\n"
            "  or:  raeval --compare [OPTION]... REFERENCE ANSWER\n"
            "  or:  raeval --sql [OPTION]... INPUT [OUTPUT]\n"
+           "  or:  raeval --html REPORT [OPTION]... INPUT\n"
            "Evaluate the relational-algebra query in INPUT over the tables in INPUT, and\n"
            "write the query, every input table and the result table to OUTPUT.\n"
            "A file name - is standard input as INPUT and standard output as OUTPUT.\n"

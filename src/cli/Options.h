@@ -17,7 +17,8 @@ enum ERunMode
     MODE_PLAIN,    // INPUT OUTPUT
     MODE_CHECK,    // --check INPUT
     MODE_COMPARE,  // --compare REFERENCE ANSWER
-    MODE_SQL       // --sql INPUT [OUTPUT]
+    MODE_SQL,      // --sql INPUT [OUTPUT]
+    MODE_HTML      // --html REPORT INPUT
 };
 
 // Every option of the command line, with its default when not given.
@@ -35,6 +36,7 @@ struct SOptions
     bool sqlQueryOnly = false;
     std::optional<EResultFormat> result;  // none: the whole record, not the result alone
     int threads = 0;                      // 0: as many as there are cores
+    std::string html;                     // --html's report file
     // In the order the mode names them. A plain command line without any option may carry
     // more than two; the run uses the first two.
     std::vector<std::string> files;

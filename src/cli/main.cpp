@@ -6,6 +6,7 @@
 #include "cli/Options.h"
 #include "cli/QueryEvaluator.h"
 #include "sql/SqlMode.h"
+#include "output/HtmlReport.h"
 
 #include <cstdlib>
 #include <thread>
@@ -112,6 +113,10 @@ int main(int argc, char* argv[])
         return QueryEvaluator::WriteSql(
             options.files[0].c_str(), options.files.size() > 1 ? options.files[1].c_str() : nullptr,
             options.dialect, options.sqlQueryOnly, std::cout, std::cerr);
+    }
+    if (options.mode == QueryEvaluator::MODE_HTML)
+    {
+        return QueryEvaluator::RunHtmlReport(options.files[0], options.html, std::cerr);
     }
     QueryEvaluator::SRunSettings settings;
     settings.trace = options.trace;
