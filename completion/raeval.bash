@@ -7,7 +7,7 @@ _raeval()
     local current=${COMP_WORDS[COMP_CWORD]} previous=""
     ((COMP_CWORD > 1)) && previous=${COMP_WORDS[COMP_CWORD - 1]}
     local options="--help --version --result --check --compare --budget --counterexample --sql
-        --dialect --sql-query-only --bag --explain --trace --threads"
+        --dialect --sql-query-only --bag --explain --trace --threads --html"
     # "--result=c" arrives as the words "--result", "=" and "c", and "--result=" as "--result"
     # and "=".
     if [[ $current == = ]]; then
@@ -29,7 +29,7 @@ _raeval()
         --budget | --threads)
             return
             ;;
-        --counterexample)
+        --counterexample | --html)
             mapfile -t COMPREPLY < <(compgen -f -- "$current")
             return
             ;;
@@ -45,7 +45,7 @@ _raeval()
         fi
         case $word in
             --) options_ended=1 ;;
-            --result | --dialect | --budget | --threads | --counterexample) value_next=1 ;;
+            --result | --dialect | --budget | --threads | --counterexample | --html) value_next=1 ;;
             -?*) ;;
             *) options_ended=1 ;;
         esac

@@ -8,6 +8,9 @@
     const $ = (id) => document.getElementById(id);
     // Rows shown of each table; longer tables show their count.
     const ROWS = 1000;
+    // An input longer than this stays out of the address: browsers refuse addresses of a few
+    // megabytes, and writing one costs more than the evaluation.
+    const FRAGMENT_LIMIT = 200000;
 
     let engine = null;
     let lastEvaluation = null;
@@ -21,15 +24,40 @@
         return { gutter: frame.querySelector(".gutter"), backdrop: frame.querySelector(".backdrop") };
     }
 
+    // By textarea: its number of lines and the line marked in its gutter.
+    const gutters = new WeakMap();
+
+    function lineCount(text) {
+        let count = 1;
+        for (let at = text.indexOf("\n"); at >= 0; at = text.indexOf("\n", at + 1)) ++count;
+        return count;
+    }
+
+    // The gutter holds the numbers of the lines in view only, so that an input of a hundred
+    // thousand lines costs no more to number than a short one. markedLine, when given, is the
+    // line to point at (0: none).
     function refreshGutter(textarea, markedLine) {
+        const state = gutters.get(textarea) || { marked: 0 };
+        if (markedLine !== undefined) state.marked = markedLine;
+        state.lines = lineCount(textarea.value);
+        gutters.set(textarea, state);
+        drawGutter(textarea);
+    }
+
+    function drawGutter(textarea) {
         const { gutter } = editorParts(textarea);
-        const count = textarea.value.split("\n").length;
+        const state = gutters.get(textarea);
+        const lineHeight = parseFloat(getComputedStyle(textarea).lineHeight) || 19.5;
+        const first = Math.floor(textarea.scrollTop / lineHeight);
+        const last = Math.min(state.lines, first + Math.ceil(textarea.clientHeight / lineHeight) + 1);
         const numbers = [];
-        for (let line = 1; line <= count; ++line) {
-            numbers.push(line === markedLine ? "▶ " + line : String(line));
+        for (let line = first + 1; line <= last; ++line) {
+            numbers.push(line === state.marked ? "▶ " + line : String(line));
         }
-        gutter.textContent = numbers.join("\n");
-        gutter.scrollTop = textarea.scrollTop;
+        const shift = textarea.scrollTop - first * lineHeight;
+        gutter.replaceChildren(el("span", { class: "gutter-lines", style: `transform: translateY(${-shift}px)`,
+            text: numbers.join("\n") }));
+        gutter.style.minWidth = String(state.lines).length + 3 + "ch";
     }
 
     // Marks bytes [column, column + length) of line (the engine's places count bytes) in the
@@ -56,7 +84,7 @@
         const input = $("input");
         $("backdrop").scrollTop = input.scrollTop;
         $("backdrop").scrollLeft = input.scrollLeft;
-        $("gutter").scrollTop = input.scrollTop;
+        drawGutter(input);
     }
 
     // Selects the place in the input, so that the cursor stands on it.
@@ -91,6 +119,10 @@
     }
 
     function writeFragment() {
+        if ($("input").value.length > FRAGMENT_LIMIT) {
+            if (location.hash) history.replaceState(null, "", location.pathname + location.search);
+            return;
+        }
         const parts = [["input", $("input").value]];
         const reference = $("compare-reference").value;
         const answer = $("compare-answer").value;
@@ -235,6 +267,8 @@
             $("panel-" + tab).hidden = !chosen;
         }
         if (name === "sql") showSql();
+        // A gutter drawn while its panel was hidden had no lines in view.
+        if (name === "compare") for (const area of [$("compare-reference"), $("compare-answer")]) refreshGutter(area);
         writeFragment();
     }
 
@@ -291,10 +325,11 @@
             markPlace(null);
         });
         input.addEventListener("scroll", syncScroll);
+        window.addEventListener("resize", () => drawGutter(input));
         onCtrlEnter(input, run);
         for (const area of [$("compare-reference"), $("compare-answer")]) {
             area.addEventListener("input", () => refreshGutter(area, 0));
-            area.addEventListener("scroll", () => { editorParts(area).gutter.scrollTop = area.scrollTop; });
+            area.addEventListener("scroll", () => drawGutter(area));
             onCtrlEnter(area, compare);
         }
         $("run").addEventListener("click", run);
@@ -302,7 +337,11 @@
         $("share").addEventListener("click", async () => {
             writeFragment();
             try {
-                await navigator.clipboard.writeText(location.href);
+                if ($("input").value.length > FRAGMENT_LIMIT) {
+                setStatus("status", "This input is too long for a link: share its file instead.", true);
+                return;
+            }
+            await navigator.clipboard.writeText(location.href);
                 setStatus("status", "✓ The link to this input is copied.");
             } catch (error) {
                 setStatus("status", "The address bar holds the link to this input.");

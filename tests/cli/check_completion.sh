@@ -51,6 +51,8 @@ expect "--budget" raeval --compare --bu
 expect "" raeval --threads ""
 expect "" raeval --budget ""
 expect "input.txt" raeval --counterexample in
+expect "input.txt" raeval --html in
+expect "--threads --trace" raeval --html out.html --t
 # A file name or "--" ends the options: after them, names starting with - are files.
 expect "input.txt" raeval in
 expect "--trace" raeval input.txt --

@@ -38,7 +38,7 @@ SParsed Parse(const std::vector<std::string>& words)
 // The options that were set, in one line, so that a table row can say what it expects.
 std::string Show(const SOptions& options)
 {
-    const char* const kModes[] = {"plain", "check", "compare", "sql"};
+    const char* const kModes[] = {"plain", "check", "compare", "sql", "html"};
     const char* const kDialects[] = {"sqlite", "postgresql", "duckdb"};
     const char* const kFormats[] = {"csv", "tsv", "json", "markdown", "text"};
     std::ostringstream shown;
@@ -52,6 +52,10 @@ std::string Show(const SOptions& options)
     if (!options.counterexample.empty())
     {
         shown << " counterexample=" << options.counterexample;
+    }
+    if (!options.html.empty())
+    {
+        shown << " html=" << options.html;
     }
     shown << " files:";
     for (const std::string& file : options.files)
@@ -103,6 +107,10 @@ const SGoodCase kGoodCases[] = {
      "sql sql-query-only budget=2 dialect=postgresql threads=0 result=none files: [in] [-]"},
     {{"--dialect=duckdb", "--sql", "in"},
      "sql budget=2 dialect=duckdb threads=0 result=none files: [in]"},
+    {{"--html", "report.html", "in"},
+     std::string("html") + kDefaults + " html=report.html files: [in]"},
+    {{"--html=-", "--threads", "2", "-"},
+     "html budget=2 dialect=sqlite threads=2 result=none html=- files: [-]"},
     // --help and --version need no file name; unambiguous prefixes are the options.
     {{"--help"}, std::string("plain help") + kDefaults + " files:"},
     {{"--version", "a", "b", "c"},
@@ -163,9 +171,15 @@ const SBadCase kBadCases[] = {
     {{"--result", "xml", "in", "out"}, "--result needs csv, tsv, json, markdown or text"},
     {{"--result", "", "in", "out"}, "--result needs csv, tsv, json, markdown or text"},
     {{"--counterexample=", "--compare", "a", "b"}, "--counterexample needs a file name"},
+    {{"--html=", "in"}, "--html needs a file name"},
+    {{"--html"}, "option '--html' requires an argument"},
+    // "--h" was --help's prefix alone before --html.
+    {{"--h"}, "option '--h' is ambiguous"},
     // Two modes.
     {{"--check", "--sql", "in"}, "--check and --sql cannot be used together"},
     {{"--sql", "--compare", "a", "b"}, "--sql and --compare cannot be used together"},
+    {{"--check", "--html", "r.html", "in"}, "--check and --html cannot be used together"},
+    {{"--html", "r.html", "--compare", "a", "b"}, "--html and --compare cannot be used together"},
     // The file names that the mode takes.
     {{"--trace", "in"}, "expected INPUT OUTPUT, got 1 file name"},
     {{"--result", "csv", "in", "out", "extra"}, "expected INPUT OUTPUT, got 3 file names"},
@@ -175,6 +189,8 @@ const SBadCase kBadCases[] = {
     {{"--compare", "a", "b", "c"}, "--compare expects REFERENCE ANSWER, got 3 file names"},
     {{"--sql"}, "--sql expects INPUT [OUTPUT], got 0 file names"},
     {{"--sql", "a", "b", "c"}, "--sql expects INPUT [OUTPUT], got 3 file names"},
+    {{"--html", "r.html"}, "--html REPORT expects INPUT, got 0 file names"},
+    {{"--html", "r.html", "in", "out"}, "--html REPORT expects INPUT, got 2 file names"},
 };
 
 TEST(OptionsTest, NamesWhatIsWrong)
@@ -212,7 +228,7 @@ TEST(OptionsTest, HelpListsEveryOption)
     for (const char* option :
          {"--help", "--version", "--trace", "--explain", "--check", "--compare", "--bag",
           "--budget SECONDS", "--counterexample FILE", "--sql", "--dialect NAME",
-          "--sql-query-only", "--result FORMAT", "--threads N"})
+          "--sql-query-only", "--result FORMAT", "--threads N", "--html REPORT"})
     {
         EXPECT_NE(help.str().find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
