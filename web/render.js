@@ -155,7 +155,7 @@
     const BOX_HEIGHT = 78;
     const GAP_X = 22;
     const GAP_Y = 44;
-    const LABEL_CHARACTERS = 32;
+    const LABEL_CHARACTERS = 29;
 
     const OPERATORS = {
         table: "▤ table", select: "σ select", project: "π project", rename: "ρ rename",
