@@ -1,5 +1,6 @@
 // Runs the whole program on the fuzzer's bytes as its input file, as main does: the bytes are
 // written to a file, the evaluator runs from the two file names and any report goes to a stream.
+// The playground's evaluation (WebApi.h) then runs on the same bytes and must agree.
 //
 // The heap is bounded here, so that an input that legitimately asks for more memory than the
 // budget (a huge char(N), a vast product) takes the program's "Not enough memory." path, as it
@@ -21,6 +22,8 @@
 #include <string>
 
 #include "cli/QueryEvaluator.h"
+#include "output/EvaluationJson.h"
+#include "web/WebApi.h"
 
 // The linker sends the program's own calls of the C allocation functions here (--wrap), so that
 // they count against the budget too; the __real_ functions are the sanitizer's.
@@ -180,6 +183,39 @@ void CompareWithTwoThreads(int status, const std::string& report)
     }
 }
 
+// The playground's evaluation of the same bytes must fail where the run fails, with its report,
+// and its JSON must be written whole, whatever bytes the texts hold.
+void CompareWithPage(const std::string& input, int status, const std::string& report)
+{
+    const char kMemory[] = "Not enough memory.";
+    std::string json;
+    g_HeapLimit = __sanitizer_get_current_allocated_bytes() + kHeapBudget;
+    QueryEvaluator::SEvaluation evaluation = QueryEvaluator::EvaluateInput(input, 100);
+    try
+    {
+        json = QueryEvaluator::EvaluationJson(evaluation);
+    }
+    catch (const std::bad_alloc&)
+    {
+        evaluation.report = kMemory;
+    }
+    g_HeapLimit = SIZE_MAX;
+    if (report.find(kMemory) != std::string::npos ||
+        evaluation.report.find(kMemory) != std::string::npos)
+    {
+        return;
+    }
+    if (evaluation.failed != (status != 0) || evaluation.report != report)
+    {
+        Fail("the page's evaluation reports otherwise than the run",
+             report + "----\n" + evaluation.report);
+    }
+    if (json.rfind("{\"version\":1,\"kind\":\"evaluation\",", 0) != 0 || json.back() != '}')
+    {
+        Fail("the page's evaluation is not written whole", json.substr(0, 200));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -220,6 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QueryEvaluator::CQueryEvaluator::Run(g_InputName.c_str(), g_OutputName.c_str(), err);
     g_HeapLimit = SIZE_MAX;
     CompareWithTwoThreads(status, err.str());
+    CompareWithPage(std::string(reinterpret_cast<const char*>(data), size), status, err.str());
 
     // A run ends in a result and silence, or in exactly one report.
     const std::string report = err.str();

@@ -381,6 +381,9 @@
         $("run").disabled = false;
         $("compare-run").disabled = false;
         start();
+        // A link pasted into the address bar of the open page: the page itself only replaces
+        // the address, which fires no such event.
+        window.addEventListener("hashchange", start);
         document.body.dataset.ready = "true";
     });
 })();

@@ -88,7 +88,8 @@ SShownTable ShowTable(const CTable& table, size_t rowLimit)
 {
     const std::vector<char*>& records = table.GetRecords();
     const size_t rows = std::min(records.size(), rowLimit);
-    SShownTable shown = ShowRecords(table, {records.begin(), records.begin() + rows}, rowLimit);
+    SShownTable shown = ShowRecords(
+        table, {records.begin(), records.begin() + static_cast<std::ptrdiff_t>(rows)}, rowLimit);
     shown.count = records.size();
     return shown;
 }
