@@ -143,11 +143,23 @@
         status.classList.toggle("failed", !!failed);
     }
 
+    // The engine's JSON; null, said in the status statusId, when the engine itself failed (out
+    // of memory beyond what the page may have): a fault of the input is an answer, not this.
+    function call(action, statusId) {
+        try {
+            return JSON.parse(action());
+        } catch (error) {
+            if (statusId) setStatus(statusId, "✗ The engine stopped: " + error, true);
+            return null;
+        }
+    }
+
     function run() {
         if (!engine) return;
         markPlace(null);
         const started = performance.now();
-        const evaluation = JSON.parse(engine.evaluate($("input").value, ROWS));
+        const evaluation = call(() => engine.evaluate($("input").value, ROWS), "status");
+        if (!evaluation) return;
         const milliseconds = performance.now() - started;
         lastEvaluation = evaluation;
         showEvaluation(evaluation);
@@ -201,8 +213,12 @@
         $("compare-details").replaceChildren();
         // Painted first: the search takes up to its budget.
         setTimeout(() => {
-            const result = JSON.parse(engine.compare(reference + "\n\n" + tables, answer + "\n\n" + tables,
-                $("compare-bag").checked, Number($("compare-budget").value), ROWS));
+            const result = call(() => engine.compare(reference + "\n\n" + tables, answer + "\n\n" + tables,
+                $("compare-bag").checked, Number($("compare-budget").value), ROWS), null);
+            if (!result) {
+                $("compare-verdict").replaceChildren(el("p", { class: "status failed", text: "✗ The engine stopped." }));
+                return;
+            }
             const [verdict, ...details] = R.comparison(result, { onLoadInput: loadCounterexample });
             $("compare-verdict").replaceChildren(verdict);
             $("compare-details").replaceChildren(...details);
@@ -222,7 +238,8 @@
 
     function showSql() {
         if (!engine) return;
-        const sql = JSON.parse(engine.sql($("input").value));
+        const sql = call(() => engine.sql($("input").value), "sql-status");
+        if (!sql) return;
         const dialect = document.querySelector("input[name=dialect]:checked").value;
         if (sql.error) {
             $("sql-script").textContent = "";
