@@ -20,6 +20,6 @@ bash scripts/build-web.sh
 
 echo "the engine against the program"
 python3 tests/web/wasm_differential.py --raeval build/raeval --engine web/raeval.js \
-    --seed 1 --count 200 --cases tests/e2e/cases
+    --seed 1 --count 200 --cases tests/e2e/cases --examples examples
 echo "the page and the reports in chromium"
 RAEVAL=build/raeval WEB=web OUT=build/web-test node --test tests/web/browser.test.mjs

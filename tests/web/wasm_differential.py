@@ -6,10 +6,10 @@ input table, the result) and must equal the program's byte for byte; so must eac
 against --trace, and a failed run's report against the program's standard error.
 
     wasm_differential.py --raeval build/raeval --engine web/raeval.js [--seed N] [--count N]
-                         [--cases tests/e2e/cases]
+                         [--cases tests/e2e/cases] [--examples examples]
 
 With --cases, the input of every end-to-end case that runs without options is added: most of
-them end with a report, which the random inputs rarely do.
+them end with a report, which the random inputs rarely do. With --examples, every *.txt there.
 """
 
 import argparse
@@ -112,6 +112,7 @@ def main():
     parser.add_argument("--seed", type=int, default=1, help="first seed (default 1)")
     parser.add_argument("--count", type=int, default=200, help="number of seeds (default 200)")
     parser.add_argument("--cases", help="a folder of end-to-end cases to add")
+    parser.add_argument("--examples", help="a folder of example inputs (*.txt) to add")
     parser.add_argument("--node", default="node", help="the Node.js program")
     args = parser.parse_args()
     inputs = {"seed%d" % seed: difftest.Case(seed).input
@@ -122,6 +123,10 @@ def main():
         if plain and os.path.exists(os.path.join(folder, "input.txt")):
             with open(os.path.join(folder, "input.txt"), "rb") as f:
                 inputs["case-" + case] = f.read()
+    for name in sorted(os.listdir(args.examples)) if args.examples else []:
+        if name.endswith(".txt"):
+            with open(os.path.join(args.examples, name), "rb") as f:
+                inputs["example-" + name[:-4]] = f.read()
     failures = 0
     with tempfile.TemporaryDirectory(prefix="wasmdiff") as folder:
         for label, data in inputs.items():
