@@ -37,7 +37,8 @@ enum EOptionCode
     OPT_SQL_QUERY_ONLY,
     OPT_RESULT,
     OPT_THREADS,
-    OPT_TABLES
+    OPT_TABLES,
+    OPT_HTML
 };
 
 // The modes an option works in, as bits of ERunMode.
@@ -63,7 +64,7 @@ const SOptionInfo kOptionInfo[] = {
     {"version", no_argument, nullptr, nullptr, OPT_VERSION, kAnyMode, "show the version and exit"},
     {"result", required_argument, "FORMAT", "csv, tsv, json, markdown or text", OPT_RESULT,
      Only(MODE_PLAIN), "write the result alone: csv, tsv, json, markdown, text"},
-    {"tables", required_argument, "FILE", "a file name", OPT_TABLES, kAnyMode,
+    {"tables", required_argument, "FILE", "a file name", OPT_TABLES, kAnyMode & ~Only(MODE_HTML),
      "read the tables from FILE; the input files hold only their query"},
     {"check", no_argument, nullptr, nullptr, OPT_CHECK, kAnyMode,
      "check the query and tables of INPUT, write nothing"},
@@ -75,6 +76,8 @@ const SOptionInfo kOptionInfo[] = {
      Only(MODE_COMPARE), "with --compare, write to FILE an input they differ on"},
     {"sql", no_argument, nullptr, nullptr, OPT_SQL, kAnyMode,
      "translate the query and tables of INPUT into SQL"},
+    {"html", required_argument, "REPORT", "a file name", OPT_HTML, kAnyMode,
+     "write the run of INPUT as a one-file HTML page to REPORT"},
     {"dialect", required_argument, "NAME", "sqlite, postgresql or duckdb", OPT_DIALECT,
      Only(MODE_SQL), "--sql's dialect: sqlite (default), postgresql, duckdb"},
     {"sql-query-only", no_argument, nullptr, nullptr, OPT_SQL_QUERY_ONLY, Only(MODE_SQL),
@@ -87,7 +90,8 @@ const SOptionInfo kOptionInfo[] = {
      "terminal; the default), always (--explain alone), never"},
     {"trace", no_argument, nullptr, nullptr, OPT_TRACE, Only(MODE_PLAIN),
      "write the evaluated plan with its counts to stderr"},
-    {"threads", required_argument, "N", "a positive integer", OPT_THREADS, kAnyMode,
+    {"threads", required_argument, "N", "a positive integer", OPT_THREADS,
+     kAnyMode & ~Only(MODE_HTML),
      "use at most N threads (default: one per core); any N above 1 loads, sorts and prints "
      "large tables on two"},
 };
@@ -220,6 +224,14 @@ void COptionReader::ApplyValue(int code, const char* value)
             m_Options.tables = value;
             good = !m_Options.tables.empty();
             break;
+        case OPT_HTML:
+            m_Options.html = value;
+            good = !m_Options.html.empty();
+            if (good)
+            {
+                SetMode(MODE_HTML, code);
+            }
+            break;
         case OPT_RESULT:
             good = FindResultFormat(value, format);
             m_Options.result = good ? std::optional<EResultFormat>(format) : m_Options.result;
@@ -316,7 +328,8 @@ bool COptionReader::CheckFileCount(bool anyOption)
         count >= mode.leastFiles && (count <= mode.mostFiles || (plain && !anyOption));
     if (!good && (anyOption || !plain))
     {
-        Fail(std::string(plain ? "expected " : std::string(mode.option) + " expects ") +
+        const std::string value = mode.value != nullptr ? std::string(" ") + mode.value : "";
+        Fail(std::string(plain ? "expected " : std::string(mode.option) + value + " expects ") +
              mode.operands + ", got " + std::to_string(count) +
              (count == 1 ? " file name" : " file names"));
     }
@@ -412,7 +425,9 @@ void WriteHelp(std::ostream& out)
     {
         if (mode.option != nullptr)
         {
-            out << "  or:  raeval " << mode.option << " [OPTION]... " << mode.operands << "\n";
+            out << "  or:  raeval " << mode.option
+                << (mode.value != nullptr ? std::string(" ") + mode.value : std::string())
+                << " [OPTION]... " << mode.operands << "\n";
         }
     }
     out << "Evaluate the relational-algebra query in INPUT over the tables in INPUT, and\n"

@@ -18,7 +18,8 @@ enum ERunMode
     MODE_PLAIN,    // INPUT OUTPUT
     MODE_CHECK,    // --check INPUT
     MODE_COMPARE,  // --compare REFERENCE ANSWER
-    MODE_SQL       // --sql INPUT [OUTPUT]
+    MODE_SQL,      // --sql INPUT [OUTPUT]
+    MODE_HTML      // --html REPORT INPUT
 };
 
 // When the located diagnostic follows an error report.
@@ -41,6 +42,7 @@ struct SOptions
     double budget = 2.0;         // seconds, above 0
     std::string counterexample;  // empty: none asked for
     std::string tables;          // empty: the tables follow the query in its file
+    std::string html;            // --html's report file
     ESqlDialect dialect = SQL_DIALECT_SQLITE;
     bool sqlQueryOnly = false;
     std::optional<EResultFormat> result;  // none: the whole record, not the result alone

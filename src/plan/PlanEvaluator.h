@@ -54,6 +54,11 @@ public:
     // node that the evaluation did not reach (the product that a join replaced).
     const CTable* GetNodeResult(size_t index) const { return m_Results[index]; }
 
+    // After Evaluate: the result of the node of index CPlan::IndexOf, as the evaluation left
+    // it (an input table for a TABLE node), or null for a node that the root does not reach
+    // (one that a rewrite replaced). It holds as long as Evaluate's result does.
+    const CTable* GetResult(size_t index) const { return m_Results[index]; }
+
     // After Evaluate: the tree of evaluated nodes, one line per node, children indented under
     // their parent: its name, its counts and its time.
     void WriteTrace(std::ostream& out) const;
