@@ -42,7 +42,7 @@ struct SOptionInfo
     const char* argument;  // null when the option takes none
     const char* needs;     // what a wrong argument is told to be
     int code;
-    const char* help;
+    const char* help;  // a line end goes on in the column of the first line
 };
 
 const SOptionInfo kOptionInfo[] = {
@@ -65,7 +65,8 @@ const SOptionInfo kOptionInfo[] = {
      "after an error report, show where it is, with a hint"},
     {"trace", nullptr, nullptr, OPT_TRACE, "write the evaluated plan with its counts to stderr"},
     {"threads", "N", "a positive integer", OPT_THREADS,
-     "use at most N threads (default: one per core)"},
+     "at most N threads (default: one per core); with N > 1\n"
+     "a second one loads, sorts and prints large tables"},
 };
 
 std::vector<option> LongOptions()
@@ -304,7 +305,13 @@ void WriteHelp(std::ostream& out)
             name += std::string(" ") + info.argument;
         }
         name.resize(std::max<size_t>(name.size() + 2, 24), ' ');
-        out << "  " << name << info.help << "\n";
+        // A help of more lines goes on under its first, in the same column.
+        std::string help = info.help;
+        for (size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
+        {
+            help.insert(at + 1, name.size() + 2, ' ');
+        }
+        out << "  " << name << help << "\n";
     }
     out << "\nExit status: 0 when the run succeeded, 1 after a wrong command line or an error.\n";
 }

@@ -5,7 +5,6 @@
 #include "output/TablePrint.h"
 
 #include <filesystem>
-#include <future>
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -108,9 +107,9 @@ void CQueryEvaluator::Open(const std::string& inputName, const std::string& outp
 
 CQueryEvaluator::~CQueryEvaluator() = default;
 
-void CQueryEvaluator::WriteOutput(const CTable& table, int threads)
+void CQueryEvaluator::WriteOutput(const CTable& table, const CExecution& execution)
 {
-    PrintTable(*m_pOutput, table, threads);
+    PrintTable(*m_pOutput, table, execution);
 }
 
 void CQueryEvaluator::WriteQueryAndTables()
@@ -130,36 +129,28 @@ void CQueryEvaluator::WriteQueryAndTables()
 // idle for the rest.
 void CQueryEvaluator::Execute(const SRunSettings& settings, std::ostream& trace)
 {
-    m_File.Read(*m_pInput, settings.threads);
-    std::future<void> echo;
-    if (!settings.result && settings.threads > 1)
-    {
-        echo = std::async(std::launch::async, [this] { WriteQueryAndTables(); });
-    }
-    else if (!settings.result)
-    {
-        WriteQueryAndTables();
-    }
+    const CExecution execution(settings.threads);
+    m_File.Read(*m_pInput, execution);
     std::unique_ptr<CPlanEvaluator> evaluator;
     const CTable* result = nullptr;
-    try
+    auto evaluate = [this, &execution, &evaluator, &result]
     {
         m_File.BuildPlan();
-        evaluator = std::make_unique<CPlanEvaluator>(m_File.GetPlan(), m_File.GetInputs(),
-                                                     settings.threads);
+        evaluator =
+            std::make_unique<CPlanEvaluator>(m_File.GetPlan(), m_File.GetInputs(), execution);
         result = &evaluator->Evaluate();
-    }
-    catch (...)
+    };
+    if (!settings.result && execution.IsParallel())
     {
-        if (echo.valid())
+        execution.RunAlongside([this] { WriteQueryAndTables(); }, evaluate);
+    }
+    else
+    {
+        if (!settings.result)
         {
-            echo.get();
+            WriteQueryAndTables();
         }
-        throw;
-    }
-    if (echo.valid())
-    {
-        echo.get();
+        evaluate();
     }
     if (settings.result)
     {
@@ -167,7 +158,7 @@ void CQueryEvaluator::Execute(const SRunSettings& settings, std::ostream& trace)
     }
     else
     {
-        WriteOutput(*result, settings.threads);
+        WriteOutput(*result, execution);
     }
     if (settings.trace)
     {

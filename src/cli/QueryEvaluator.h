@@ -6,6 +6,7 @@
 
 #include "common/stdafx.h"
 #include "common/Exception.h"
+#include "common/Execution.h"
 
 #include <exception>
 #include <functional>
@@ -107,7 +108,7 @@ public:
 
 private:
     void Open(const std::string& inputName, const std::string& outputName, int notFoundLine);
-    void WriteOutput(const CTable& table, int threads = 1);
+    void WriteOutput(const CTable& table, const CExecution& execution = CExecution());
     void WriteQueryAndTables();
 
     std::ifstream m_Input;

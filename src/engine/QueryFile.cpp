@@ -16,14 +16,14 @@ CQueryFile::~CQueryFile()
     }
 }
 
-void CQueryFile::Read(std::istream& input, int threads)
+void CQueryFile::Read(std::istream& input, const CExecution& execution)
 {
     ReadQueryText(input);
     CLexer lexer(&input);
     lexer.SetFirstLine(m_TableSectionLine);
     try
     {
-        CTableLoader(lexer, &m_LoadNotes, threads).Load(m_Tables);
+        CTableLoader(lexer, &m_LoadNotes, execution).Load(m_Tables);
     }
     catch (const CTable::Exception_RecordTooLarge&)
     {

@@ -4,6 +4,7 @@
 #define RAEVAL_QUERYFILE_H
 
 #include "common/stdafx.h"
+#include "common/Execution.h"
 #include "input/Lexer.h"
 #include "input/LoadNotes.h"
 #include "plan/Plan.h"
@@ -51,9 +52,9 @@ public:
     void SetLenientNotes(bool lenient) { m_LoadNotes.lenient = lenient; }
 
     // Reads the query block (every line up to the first empty one) and loads the tables that
-    // follow it, on up to threads threads; the tables do not depend on their number. Throws the
-    // loader's reports. Call once.
-    void Read(std::istream& input, int threads = 1);
+    // follow it, on two threads where execution allows; the tables are the same either way.
+    // Throws the loader's reports. Call once.
+    void Read(std::istream& input, const CExecution& execution = CExecution());
     // After Read: builds the query's plan over the tables and rewrites it. Throws the query's
     // reports.
     void BuildPlan();

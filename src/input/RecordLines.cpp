@@ -2,8 +2,6 @@
 #include "input/RecordLines.h"
 #include "table/Operand.h"
 
-#include <future>
-
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
@@ -63,8 +61,10 @@ const char* WindowEnd(const char* begin, const char* end, size_t size)
 
 }  // namespace
 
-CRecordLineReader::CRecordLineReader(CTable& table, int threads)
-    : m_Table(table), m_Threads(threads), m_RecordSize(static_cast<size_t>(table.GetRecordSize()))
+CRecordLineReader::CRecordLineReader(CTable& table, const CExecution& execution)
+    : m_Table(table),
+      m_Execution(execution),
+      m_RecordSize(static_cast<size_t>(table.GetRecordSize()))
 {
     for (const CAttribute* attribute : table.GetSchema())
     {
@@ -105,7 +105,7 @@ CLexer::SLinesRead CRecordLineReader::ReadRun(const char* begin, const char* end
     size_t count = static_cast<size_t>(std::count(begin, end, '\n'));
     char* records = m_Table.CreateRecordRun(count);
     const CLexer::SLinesRead read =
-        m_Threads > 1 && static_cast<size_t>(end - begin) >= kParallelBytes
+        m_Execution.IsParallel() && static_cast<size_t>(end - begin) >= kParallelBytes
             ? ReadOnTwoThreads(begin, end, records, count)
             : ReadLines(begin, end, records, count, nullptr);
     m_Table.DestroyRecordRun(records + read.lines * m_RecordSize, count - read.lines);
@@ -128,20 +128,22 @@ CLexer::SLinesRead CRecordLineReader::ReadOnTwoThreads(const char* begin, const 
         return ReadLines(begin, end, records, count, nullptr);
     }
     std::atomic<bool> stop(false);
-    std::future<CLexer::SLinesRead> second =
-        std::async(std::launch::async,
-                   [this, split, end, records, firstLines, count, &stop] {
-                       return ReadLines(split, end, records + firstLines * m_RecordSize,
-                                        count - firstLines, &stop);
-                   });
-    const CLexer::SLinesRead read = ReadLines(begin, split, records, firstLines, nullptr);
+    CLexer::SLinesRead read{0, 0};
+    CLexer::SLinesRead rest{0, 0};
+    m_Execution.RunAlongside(
+        [&] {
+            rest = ReadLines(split, end, records + firstLines * m_RecordSize, count - firstLines,
+                             &stop);
+        },
+        [&]
+        {
+            read = ReadLines(begin, split, records, firstLines, nullptr);
+            stop = read.lines < firstLines;
+        });
     if (read.lines < firstLines)
     {
-        stop = true;
-        second.wait();
         return read;
     }
-    const CLexer::SLinesRead rest = second.get();
     return {read.bytes + rest.bytes, read.lines + rest.lines};
 }
 

@@ -4,6 +4,7 @@
 #define RAEVAL_RECORDLINES_H
 
 #include "common/stdafx.h"
+#include "common/Execution.h"
 #include "input/Lexer.h"
 #include "table/Table.h"
 
@@ -23,9 +24,9 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 class CRecordLineReader
 {
 public:
-    // The table must outlive the reader; with more than one thread, long runs of lines are
-    // split over two.
-    CRecordLineReader(CTable& table, int threads);
+    // The table must outlive the reader; where execution allows, long runs of lines are split
+    // over two threads.
+    CRecordLineReader(CTable& table, const CExecution& execution);
 
     // Appends the records of the plain lines at the start of [begin, end), whole lines, to the
     // table, and says how many lines and bytes they took.
@@ -49,7 +50,7 @@ private:
     static const char* ReadText(const char* field, char* target, size_t size);
 
     CTable& m_Table;
-    int m_Threads;
+    CExecution m_Execution;
     size_t m_RecordSize;
     std::vector<SColumn> m_Columns;
 };

@@ -130,9 +130,9 @@ void CTableLoader::SkipLineEnds()
 // without being looked at.
 void CTableLoader::ReadRecords(CTable* table)
 {
-    CRecordLineReader plainLines(*table, m_Threads);
+    CRecordLineReader plainLines(*table, m_Execution);
     const CLexer::LineReader lines = std::ref(plainLines);
-    const bool fast = m_Threads > 1 && !m_bLenient;
+    const bool fast = m_Execution.IsParallel() && !m_bLenient;
     while (!m_Lexer.PastEnd() && !AtPunctuation("\n"))
     {
         char* record = table->CreateRecord();

@@ -3,6 +3,7 @@
 #define RAEVAL_TABLELOADER_H
 
 #include "common/stdafx.h"
+#include "common/Execution.h"
 #include "input/Lexer.h"
 #include "input/LoadNotes.h"
 #include "table/Table.h"
@@ -23,14 +24,15 @@ class CTableLoader
 {
 public:
     // Reads from lexer, which must stand before the table section's first lexeme. With notes,
-    // the loader also fills them (LoadNotes.h); they must outlive the loader. With more than
-    // one thread, and no lenient reads to note, plain record lines are read straight from
-    // their bytes (RecordLines.h), on up to two threads; the tables are the same.
-    explicit CTableLoader(CLexer& lexer, SLoadNotes* notes = nullptr, int threads = 1)
+    // the loader also fills them (LoadNotes.h); they must outlive the loader. Where execution
+    // allows parallel work, and no lenient reads are to be noted, plain record lines are read
+    // straight from their bytes (RecordLines.h), on up to two threads; the tables are the same.
+    explicit CTableLoader(CLexer& lexer, SLoadNotes* notes = nullptr,
+                          const CExecution& execution = CExecution())
         : m_Lexer(lexer),
           m_pNotes(notes),
           m_bLenient(notes != nullptr && notes->lenient),
-          m_Threads(threads)
+          m_Execution(execution)
     {
     }
     CTableLoader(const CTableLoader&) = delete;
@@ -61,7 +63,7 @@ private:
     SLoadNotes* m_pNotes;
     // Whether lenient reads are noted: a test per field, nothing more, when they are not.
     bool m_bLenient;
-    int m_Threads;
+    CExecution m_Execution;
     std::string m_Field;
 };
 

@@ -7,7 +7,6 @@
 #include "table/Prefetch.h"
 
 #include <charconv>
-#include <future>
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -132,7 +131,8 @@ void FormatBounded(const std::vector<SPrintedField>& fields, const std::vector<c
 
 // Two threads format every other chunk of records while the records go out in order.
 void PrintInParallel(std::ostream& out, const std::vector<SPrintedField>& fields,
-                     const std::vector<char*>& records, size_t longestLine)
+                     const std::vector<char*>& records, size_t longestLine,
+                     const CExecution& execution)
 {
     const size_t kChunk = size_t(1) << 14;
     SChunkText first;
@@ -141,19 +141,20 @@ void PrintInParallel(std::ostream& out, const std::vector<SPrintedField>& fields
     {
         const size_t middle = std::min(records.size(), begin + kChunk);
         const size_t end = std::min(records.size(), middle + kChunk);
-        std::future<void> later =
-            std::async(std::launch::async, [&, middle, end]
-                       { FormatBounded(fields, records, middle, end, longestLine, second); });
-        FormatBounded(fields, records, begin, middle, longestLine, first);
-        out.write(first.data.get(), static_cast<std::streamsize>(first.size));
-        later.get();
+        execution.RunAlongside(
+            [&, middle, end] { FormatBounded(fields, records, middle, end, longestLine, second); },
+            [&, begin, middle]
+            {
+                FormatBounded(fields, records, begin, middle, longestLine, first);
+                out.write(first.data.get(), static_cast<std::streamsize>(first.size));
+            });
         out.write(second.data.get(), static_cast<std::streamsize>(second.size));
     }
 }
 
 }  // namespace
 
-std::ostream& PrintTable(std::ostream& out, const CTable& table, int threads)
+std::ostream& PrintTable(std::ostream& out, const CTable& table, const CExecution& execution)
 {
     std::string header = table.GetName() + "(";
     const std::vector<CAttribute*>& schema = table.GetSchema();
@@ -178,10 +179,10 @@ std::ostream& PrintTable(std::ostream& out, const CTable& table, int threads)
         longestLine += field.isInt ? 12 : field.size + 3;
     }
     const std::vector<char*>& records = table.GetRecords();
-    if (threads > 1 && longestLine <= kBoundedLine && records.size() >= kParallelRecords)
+    if (execution.IsParallel() && longestLine <= kBoundedLine && records.size() >= kParallelRecords)
     {
         out.write(header.data(), static_cast<std::streamsize>(header.size()));
-        PrintInParallel(out, fields, records, longestLine);
+        PrintInParallel(out, fields, records, longestLine, execution);
         return out.flush();
     }
     {
@@ -218,7 +219,7 @@ std::ostream& PrintTable(std::ostream& out, const CTable& table, int threads)
 
 std::ostream& operator<<(std::ostream& out, const CTable& table)
 {
-    return PrintTable(out, table, 1);
+    return PrintTable(out, table, CExecution());
 }
 
 // Each field is printed as the table printer prints it, behind its comma.

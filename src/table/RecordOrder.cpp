@@ -3,8 +3,6 @@
 #include "table/HugePages.h"
 #include "table/Table.h"
 
-#include <future>
-
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
@@ -119,7 +117,8 @@ std::pair<uint64_t, uint64_t> FillKeys(const std::vector<char*>& records, const 
 // below the highest bit in which its prefixes differ (low and high are its extremes), so that
 // each bucket is sorted within the cache.
 template <typename Index>
-void SortByPrefix(SKeyed<Index>* keyed, size_t count, uint64_t low, uint64_t high, int threads)
+void SortByPrefix(SKeyed<Index>* keyed, size_t count, uint64_t low, uint64_t high,
+                  const CExecution& execution)
 {
     if (count < 4096)
     {
@@ -181,11 +180,10 @@ void SortByPrefix(SKeyed<Index>* keyed, size_t count, uint64_t low, uint64_t hig
     {
         ++middle;
     }
-    if (threads > 1 && count >= kParallelRecords)
+    if (execution.IsParallel() && count >= kParallelRecords)
     {
-        std::future<void> upper = std::async(std::launch::async, sortBuckets, middle, 256);
-        sortBuckets(0, middle);
-        upper.get();
+        execution.RunAlongside([&sortBuckets, middle] { sortBuckets(middle, 256); },
+                               [&sortBuckets, middle] { sortBuckets(0, middle); });
     }
     else
     {
@@ -197,7 +195,7 @@ void SortByPrefix(SKeyed<Index>* keyed, size_t count, uint64_t low, uint64_t hig
 
 template <typename Index>
 CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CRecordOrder& order,
-                                  int threads)
+                                  const CExecution& execution)
 {
     const size_t count = records.size();
     bool ascending = true;
@@ -218,12 +216,12 @@ CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CReco
     }
     SKeyed<Index>* keyed = static_cast<SKeyed<Index>*>(memory.get());
     std::pair<uint64_t, uint64_t> range;
-    if (threads > 1 && count >= kParallelRecords)
+    if (execution.IsParallel() && count >= kParallelRecords)
     {
-        auto upper = std::async(std::launch::async, FillKeys<Index>, std::cref(records),
-                                std::cref(order), keyed, count / 2, count);
-        range = FillKeys(records, order, keyed, 0, count / 2);
-        const std::pair<uint64_t, uint64_t> upperRange = upper.get();
+        std::pair<uint64_t, uint64_t> upperRange;
+        execution.RunAlongside([&]
+                               { upperRange = FillKeys(records, order, keyed, count / 2, count); },
+                               [&] { range = FillKeys(records, order, keyed, 0, count / 2); });
         range = {std::min(range.first, upperRange.first),
                  std::max(range.second, upperRange.second)};
     }
@@ -231,7 +229,7 @@ CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CReco
     {
         range = FillKeys(records, order, keyed, 0, count);
     }
-    SortByPrefix(keyed, count, range.first, range.second, threads);
+    SortByPrefix(keyed, count, range.first, range.second, execution);
 
     // Runs of equal prefixes are ordered by the whole records, and equal records dropped. The
     // positions kept are written over the front of the keys, never past those still to be read
@@ -279,8 +277,10 @@ CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CReco
     return CSortedPositions<Index>(static_cast<Index*>(memory.release()), kept);
 }
 
-template CSortedPositions<uint32_t> SortedSet(const std::vector<char*>&, const CRecordOrder&, int);
-template CSortedPositions<uint64_t> SortedSet(const std::vector<char*>&, const CRecordOrder&, int);
+template CSortedPositions<uint32_t> SortedSet(const std::vector<char*>&, const CRecordOrder&,
+                                              const CExecution&);
+template CSortedPositions<uint64_t> SortedSet(const std::vector<char*>&, const CRecordOrder&,
+                                              const CExecution&);
 
 // Open addressing in a table at most half full, which grows while it stays small or while
 // three of four records have been repeats: so hashing never holds much more than the sort keys

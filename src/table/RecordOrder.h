@@ -4,6 +4,7 @@
 #define RAEVAL_RECORDORDER_H
 
 #include "common/stdafx.h"
+#include "common/Execution.h"
 #include "table/Attribute.h"
 #include "table/AttributeInt.h"
 #include "table/AttributeString.h"
@@ -113,11 +114,11 @@ inline bool HasSmallPositions(const std::vector<char*>& records)
     return records.size() < std::numeric_limits<uint32_t>::max();
 }
 
-// With more than one thread, a large list is sorted on two; the result is the same. Index is
-// uint32_t where HasSmallPositions, else uint64_t.
+// Where execution allows, a large list is sorted on two threads; the result is the same. Index
+// is uint32_t where HasSmallPositions, else uint64_t.
 template <typename Index>
 CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CRecordOrder& order,
-                                  int threads = 1);
+                                  const CExecution& execution = CExecution());
 
 // The first record of each key of the list, in list order, into distinct; or false, with distinct
 // empty, when the list turns out to hold many keys and fewer than three of four of its records

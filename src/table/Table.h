@@ -3,6 +3,7 @@
 #define RAEVAL_TABLE_H
 
 #include "common/stdafx.h"
+#include "common/Execution.h"
 #include "table/Attribute.h"
 #include "common/Exception.h"
 #include "table/RecordArena.h"
@@ -110,8 +111,9 @@ public:
     CTable* Select(const CExpression* condition) const;
     // The listed columns (of this table) of every record, ascending, without equal records.
     // The caller owns the result.
-    // With more than one thread, a large table is sorted on two; the result is the same.
-    CTable* Project(const std::vector<CAttribute*>& attributes, int threads = 1) const;
+    // Where execution allows, a large table is sorted on two threads; the result is the same.
+    CTable* Project(const std::vector<CAttribute*>& attributes,
+                    const CExecution& execution = CExecution()) const;
     // A table with this one's schema, records and record order under another name. Every name
     // that found a column here finds the copy's column. The caller owns the result.
     CTable* Copy(std::string name) const;
@@ -122,7 +124,7 @@ public:
     // again keeps its result tables this way instead of building them anew.
     void SelectInto(const CExpression* condition, CTable& result) const;
     void ProjectInto(const std::vector<CAttribute*>& attributes, CTable& result,
-                     int threads = 1) const;
+                     const CExecution& execution = CExecution()) const;
     void CopyInto(CTable& result) const;
 
     // Whether the records of the two tables have the same layout, column by column.

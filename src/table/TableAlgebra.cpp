@@ -31,7 +31,8 @@ void CTable::SelectInto(const CExpression* condition, CTable& result) const
     }
 }
 
-CTable* CTable::Project(const std::vector<CAttribute*>& attributes, int threads) const
+CTable* CTable::Project(const std::vector<CAttribute*>& attributes,
+                        const CExecution& execution) const
 {
     std::string name = "project(" + m_Name;
     for (const CAttribute* attribute : attributes)
@@ -41,7 +42,7 @@ CTable* CTable::Project(const std::vector<CAttribute*>& attributes, int threads)
     }
     std::unique_ptr<CTable> result(new CTable(name + ")"));
     result->SetSchema(attributes);
-    ProjectInto(attributes, *result, threads);
+    ProjectInto(attributes, *result, execution);
     return result.release();
 }
 
@@ -51,9 +52,9 @@ namespace
 // The projected records of the sorted set of records, by the order of the listed columns.
 template <typename Index>
 void InsertProjected(const std::vector<char*>& records, const std::vector<CAttribute*>& attributes,
-                     const CRecordOrder& order, CTable& result, int threads)
+                     const CRecordOrder& order, CTable& result, const CExecution& execution)
 {
-    CSortedPositions<Index> sorted = SortedSet<Index>(records, order, threads);
+    CSortedPositions<Index> sorted = SortedSet<Index>(records, order, execution);
     result.ReserveRecords(sorted.GetCount());
     for (size_t i = 0; i < sorted.GetCount(); ++i)
     {
@@ -68,7 +69,7 @@ void InsertProjected(const std::vector<char*>& records, const std::vector<CAttri
 // neither the memory nor the time of the sort grows with the records that repeat a key. Below
 // a few thousand records the sort is cheap and small, and hashing would only add a pass.
 void CTable::ProjectInto(const std::vector<CAttribute*>& attributes, CTable& result,
-                         int threads) const
+                         const CExecution& execution) const
 {
     const CRecordOrder order(attributes);
     std::vector<char*> distinct;
@@ -76,11 +77,11 @@ void CTable::ProjectInto(const std::vector<CAttribute*>& attributes, CTable& res
     const std::vector<char*>& records = fewKeys ? distinct : m_Records;
     if (HasSmallPositions(records))
     {
-        InsertProjected<uint32_t>(records, attributes, order, result, threads);
+        InsertProjected<uint32_t>(records, attributes, order, result, execution);
     }
     else
     {
-        InsertProjected<uint64_t>(records, attributes, order, result, threads);
+        InsertProjected<uint64_t>(records, attributes, order, result, execution);
     }
 }
 
@@ -177,7 +178,7 @@ void Merge(CSortedPositions<Index>& leftSet, const std::vector<char*>& left,
 // The result shares the operands' records instead of copying them: it keeps their records
 // alive, and nothing writes a record once it is listed.
 template <bool kUnion, typename Index>
-void MergeSets(const CTable& left, const CTable& right, CTable& result, int threads)
+void MergeSets(const CTable& left, const CTable& right, CTable& result, const CExecution& execution)
 {
     const CRecordOrder order(left.GetSchema());
     const std::vector<char*>& leftRecords = left.GetRecords();
@@ -187,9 +188,9 @@ void MergeSets(const CTable& left, const CTable& right, CTable& result, int thre
     // first, while nothing else is held.
     const bool leftFirst = leftRecords.size() >= rightRecords.size();
     CSortedPositions<Index> first =
-        SortedSet<Index>(leftFirst ? leftRecords : rightRecords, order, threads);
+        SortedSet<Index>(leftFirst ? leftRecords : rightRecords, order, execution);
     CSortedPositions<Index> second =
-        SortedSet<Index>(leftFirst ? rightRecords : leftRecords, order, threads);
+        SortedSet<Index>(leftFirst ? rightRecords : leftRecords, order, execution);
     CSortedPositions<Index>& leftSet = leftFirst ? first : second;
     CSortedPositions<Index>& rightSet = leftFirst ? second : first;
     // Room for the most the result can hold: the pages that it does not fill are never touched,
@@ -204,20 +205,21 @@ void MergeSets(const CTable& left, const CTable& right, CTable& result, int thre
 }
 
 template <bool kUnion>
-void MergeInto(const CTable& left, const CTable& right, CTable& result, int threads)
+void MergeInto(const CTable& left, const CTable& right, CTable& result, const CExecution& execution)
 {
     if (HasSmallPositions(left.GetRecords()) && HasSmallPositions(right.GetRecords()))
     {
-        MergeSets<kUnion, uint32_t>(left, right, result, threads);
+        MergeSets<kUnion, uint32_t>(left, right, result, execution);
     }
     else
     {
-        MergeSets<kUnion, uint64_t>(left, right, result, threads);
+        MergeSets<kUnion, uint64_t>(left, right, result, execution);
     }
 }
 
 template <bool kUnion>
-CTable* MergeTables(const char* word, const CTable& left, const CTable& right, int threads)
+CTable* MergeTables(const char* word, const CTable& left, const CTable& right,
+                    const CExecution& execution)
 {
     if (!left.HasLayoutOf(right))
     {
@@ -227,40 +229,40 @@ CTable* MergeTables(const char* word, const CTable& left, const CTable& right, i
     std::unique_ptr<CTable> result(
         new CTable(std::string(word) + left.GetName() + "," + right.GetName() + ")"));
     result->SetSchema(&left);
-    MergeInto<kUnion>(left, right, *result, threads);
+    MergeInto<kUnion>(left, right, *result, execution);
     return result.release();
 }
 
 }  // namespace
 
-CTable* Union(const CTable& left, const CTable& right, int threads)
+CTable* Union(const CTable& left, const CTable& right, const CExecution& execution)
 {
-    return MergeTables<true>("union(", left, right, threads);
+    return MergeTables<true>("union(", left, right, execution);
 }
 
-CTable* Minus(const CTable& left, const CTable& right, int threads)
+CTable* Minus(const CTable& left, const CTable& right, const CExecution& execution)
 {
-    return MergeTables<false>("minus(", left, right, threads);
+    return MergeTables<false>("minus(", left, right, execution);
 }
 
 CTable* operator+(const CTable& left, const CTable& right)
 {
-    return Union(left, right, 1);
+    return Union(left, right, CExecution());
 }
 
 CTable* operator-(const CTable& left, const CTable& right)
 {
-    return Minus(left, right, 1);
+    return Minus(left, right, CExecution());
 }
 
-void UnionInto(const CTable& left, const CTable& right, CTable& result, int threads)
+void UnionInto(const CTable& left, const CTable& right, CTable& result, const CExecution& execution)
 {
-    MergeInto<true>(left, right, result, threads);
+    MergeInto<true>(left, right, result, execution);
 }
 
-void MinusInto(const CTable& left, const CTable& right, CTable& result, int threads)
+void MinusInto(const CTable& left, const CTable& right, CTable& result, const CExecution& execution)
 {
-    MergeInto<false>(left, right, result, threads);
+    MergeInto<false>(left, right, result, execution);
 }
 
 CTable* ProductSchema(const CTable& left, const CTable& right)

@@ -4,6 +4,7 @@
 #define RAEVAL_TABLEALGEBRA_H
 
 #include "common/stdafx.h"
+#include "common/Execution.h"
 #include "table/Table.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
@@ -15,9 +16,10 @@ CTable* operator+(const CTable& left, const CTable& right);
 // The records of left that are not in right, ascending, without equal records. Throws
 // Exception_IncompatibleTables when the layouts differ. The caller owns the result.
 CTable* operator-(const CTable& left, const CTable& right);
-// The same, with up to threads threads (at least 1); the result does not depend on their number.
-CTable* Union(const CTable& left, const CTable& right, int threads);
-CTable* Minus(const CTable& left, const CTable& right, int threads);
+// The same, with large operands sorted on two threads where execution allows; the result is the
+// same.
+CTable* Union(const CTable& left, const CTable& right, const CExecution& execution);
+CTable* Minus(const CTable& left, const CTable& right, const CExecution& execution);
 // Every left record followed by every right record, in left-major order. Throws
 // Exception_RecordTooLarge when the record size overflows. The caller owns the result.
 CTable* operator*(const CTable& left, const CTable& right);
@@ -27,8 +29,10 @@ CTable* ProductSchema(const CTable& left, const CTable& right);
 // The same three operations, appending the records to result instead of to a new table: result
 // must have the schema that the operation gives and no records, and the operands' layouts must
 // agree where the operation needs it (which is not checked here). As CTable::SelectInto.
-void UnionInto(const CTable& left, const CTable& right, CTable& result, int threads = 1);
-void MinusInto(const CTable& left, const CTable& right, CTable& result, int threads = 1);
+void UnionInto(const CTable& left, const CTable& right, CTable& result,
+               const CExecution& execution = CExecution());
+void MinusInto(const CTable& left, const CTable& right, CTable& result,
+               const CExecution& execution = CExecution());
 void ProductInto(const CTable& left, const CTable& right, CTable& result);
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

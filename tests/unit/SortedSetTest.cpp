@@ -326,6 +326,8 @@ TEST(SortedSetTest, SharedRecordsOutliveTheirTables)
 // operands sorted at once, and chunks formatted out of order but written in order.
 TEST(SortedSetTest, TwoThreadsGiveWhatOneGives)
 {
+    const QueryEvaluator::CExecution serial(1);
+    const QueryEvaluator::CExecution parallel(2);
     std::mt19937 random(23);
     const int ranges[] = {INT_MAX, 300};
     for (int range : ranges)
@@ -343,20 +345,20 @@ TEST(SortedSetTest, TwoThreadsGiveWhatOneGives)
         std::vector<CAttribute*> firstColumn = {left->GetAttribute(1)};
         for (const std::vector<CAttribute*>& columns : {left->GetSchema(), firstColumn})
         {
-            std::unique_ptr<CTable> one(left->Project(columns, 1));
-            std::unique_ptr<CTable> two(left->Project(columns, 2));
+            std::unique_ptr<CTable> one(left->Project(columns, serial));
+            std::unique_ptr<CTable> two(left->Project(columns, parallel));
             EXPECT_EQ(Rows(*one), Rows(*two));
         }
-        std::unique_ptr<CTable> unionOne(QueryEvaluator::Union(*left, *right, 1));
-        std::unique_ptr<CTable> unionTwo(QueryEvaluator::Union(*left, *right, 2));
+        std::unique_ptr<CTable> unionOne(QueryEvaluator::Union(*left, *right, serial));
+        std::unique_ptr<CTable> unionTwo(QueryEvaluator::Union(*left, *right, parallel));
         EXPECT_EQ(Rows(*unionOne), Rows(*unionTwo));
-        std::unique_ptr<CTable> minusOne(QueryEvaluator::Minus(*left, *right, 1));
-        std::unique_ptr<CTable> minusTwo(QueryEvaluator::Minus(*left, *right, 2));
+        std::unique_ptr<CTable> minusOne(QueryEvaluator::Minus(*left, *right, serial));
+        std::unique_ptr<CTable> minusTwo(QueryEvaluator::Minus(*left, *right, parallel));
         EXPECT_EQ(Rows(*minusOne), Rows(*minusTwo));
         std::ostringstream printedOne;
         std::ostringstream printedTwo;
-        QueryEvaluator::PrintTable(printedOne, *left, 1);
-        QueryEvaluator::PrintTable(printedTwo, *left, 2);
+        QueryEvaluator::PrintTable(printedOne, *left, serial);
+        QueryEvaluator::PrintTable(printedTwo, *left, parallel);
         EXPECT_EQ(printedOne.str(), printedTwo.str());
     }
 }
