@@ -31,17 +31,6 @@ std::string Records(size_t count)
     return Count(count, "record");
 }
 
-// "name char(12), salary int"
-std::string ColumnList(const CTable& table)
-{
-    std::string list;
-    for (const CAttribute* column : table.GetSchema())
-    {
-        list += (list.empty() ? "" : ", ") + column->GetNameRef() + " " + column->GetTypeName();
-    }
-    return list;
-}
-
 std::string Printed(const CTable& table)
 {
     std::ostringstream text;
@@ -49,18 +38,12 @@ std::string Printed(const CTable& table)
     return text.str();
 }
 
-// The tables' header line, as the printer writes it.
-std::string Header(const CTable& table)
-{
-    return table.GetName() + "(" + ColumnList(table) + ")";
-}
-
 // A table as an input file holds it: its header, then its records with their fields separated
 // by ", ". A table without columns has no field to show a record by: each record is a line
 // holding an empty text, which the loader reads as a surplus field.
 std::string InputTable(const CTable& table)
 {
-    std::string text = Header(table) + "\n";
+    std::string text = table.GetHeader() + "\n";
     for (const char* record : table.GetRecords())
     {
         std::string line;
@@ -149,8 +132,8 @@ ECompareResult CCompareRun::CompareResults()
     if (!CResultComparison::Comparable(reference, answer))
     {
         m_Out << "Not comparable: the results' columns differ in number or type.\n"
-              << "Reference: " << ColumnList(reference) << "\n"
-              << "Answer:    " << ColumnList(answer) << "\n";
+              << "Reference: " << reference.GetColumnList() << "\n"
+              << "Answer:    " << answer.GetColumnList() << "\n";
         return COMPARE_DIFFERENT;
     }
     CResultComparison comparison(m_Settings.bag);
@@ -221,12 +204,12 @@ void CCompareRun::NoteOtherTables()
     std::vector<std::string> referenceHeaders;
     for (const CTable* table : m_Reference.file.GetTables())
     {
-        referenceHeaders.push_back(Header(*table));
+        referenceHeaders.push_back(table->GetHeader());
     }
     std::string others;
     for (const CTable* table : m_Answer.file.GetTables())
     {
-        const std::string header = Header(*table);
+        const std::string header = table->GetHeader();
         if (std::find(referenceHeaders.begin(), referenceHeaders.end(), header) ==
             referenceHeaders.end())
         {
@@ -260,7 +243,7 @@ std::unique_ptr<CPlan> CCompareRun::AnswerPlanOverReferenceTables()
     {
         m_Out << "No search for a counterexample: over the reference's tables the answer's "
                  "result has other columns: "
-              << ColumnList(plan->GetRoot()->GetSchema()) << "\n";
+              << plan->GetRoot()->GetSchema().GetColumnList() << "\n";
         return nullptr;
     }
     return plan;

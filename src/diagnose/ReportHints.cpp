@@ -30,18 +30,6 @@ std::string Quoted(const std::string& text)
     return "'" + text + "'";
 }
 
-// "x int, s char(3)"
-std::string Columns(const CTable& table)
-{
-    std::string columns;
-    for (const CAttribute* attribute : table.GetSchema())
-    {
-        columns +=
-            (columns.empty() ? "" : ", ") + attribute->GetName() + " " + attribute->GetTypeName();
-    }
-    return columns;
-}
-
 std::vector<std::string> ColumnNames(const CTable& table)
 {
     std::vector<std::string> names;
@@ -142,7 +130,8 @@ std::vector<std::string> CReportExplainer::Hints()
              m_Fault.parse.columnsOf != nullptr)
         Add(Quoted(texts[0]) + " has " +
             std::to_string(m_Fault.parse.columnsOf->GetAttributeCount()) + " columns (" +
-            Columns(*m_Fault.parse.columnsOf) + "); rename gives a new name to each of the first");
+            m_Fault.parse.columnsOf->GetColumnList() +
+            "); rename gives a new name to each of the first");
     else if (MatchMessage(m_Message, "Type '%s' of attribute '%s' doesn't exist.", texts))
         HintType(texts[0]);
     else if (MatchMessage(m_Message, "Text '%s' is not closed on its line.", texts))
@@ -538,8 +527,8 @@ void CReportExplainer::HintIncompatible()
         return;
     }
     Add("union and minus need operands whose columns agree in number, type and length: " +
-        Quoted(first->GetName()) + " has (" + Columns(*first) + "), " + Quoted(second->GetName()) +
-        " has (" + Columns(*second) + ")");
+        Quoted(first->GetName()) + " has (" + first->GetColumnList() + "), " +
+        Quoted(second->GetName()) + " has (" + second->GetColumnList() + ")");
 }
 
 void CReportExplainer::HintType(const std::string& type)

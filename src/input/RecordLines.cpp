@@ -64,14 +64,9 @@ const char* WindowEnd(const char* begin, const char* end, size_t size)
 CRecordLineReader::CRecordLineReader(CTable& table, const CExecution& execution)
     : m_Table(table),
       m_Execution(execution),
-      m_RecordSize(static_cast<size_t>(table.GetRecordSize()))
+      m_RecordSize(static_cast<size_t>(table.GetRecordSize())),
+      m_Layout(table.GetLayout())
 {
-    for (const CAttribute* attribute : table.GetSchema())
-    {
-        m_Columns.push_back(SColumn{static_cast<size_t>(attribute->GetOffset()),
-                                    static_cast<size_t>(attribute->GetSize()),
-                                    attribute->GetType() == TYPE_INT});
-    }
 }
 
 // The lines are read in windows that double while every line in them is plain, so that the
@@ -79,7 +74,7 @@ CRecordLineReader::CRecordLineReader(CTable& table, const CExecution& execution)
 CLexer::SLinesRead CRecordLineReader::operator()(const char* begin, const char* end)
 {
     CLexer::SLinesRead read{0, 0};
-    if (m_Columns.empty())
+    if (m_Layout.GetCount() == 0)
     {
         return read;
     }
@@ -175,7 +170,7 @@ CLexer::SLinesRead CRecordLineReader::ReadLines(const char* begin, const char* e
 const char* CRecordLineReader::ReadLine(const char* line, char* record) const
 {
     const char* c = line;
-    for (size_t i = 0; i < m_Columns.size(); ++i)
+    for (size_t i = 0; i < m_Layout.GetCount(); ++i)
     {
         c = SkipBlanks(c);
         if (i > 0)
@@ -186,9 +181,8 @@ const char* CRecordLineReader::ReadLine(const char* line, char* record) const
             }
             c = SkipBlanks(c + 1);
         }
-        const SColumn& column = m_Columns[i];
-        c = column.isInt ? ReadInt(c, record + column.offset)
-                         : ReadText(c, record + column.offset, column.size);
+        const SField& field = m_Layout[i];
+        c = field.isInt ? ReadInt(c, field, record) : ReadText(c, field, record);
         if (c == nullptr || !EndsField(*c))
         {
             return nullptr;
@@ -200,30 +194,31 @@ const char* CRecordLineReader::ReadLine(const char* line, char* record) const
 
 // An optional minus and digits within the int range. The blanks and the plus sign that
 // ScanInteger would take too are not part of a number lexeme.
-const char* CRecordLineReader::ReadInt(const char* field, char* target)
+const char* CRecordLineReader::ReadInt(const char* text, const SField& field, char* record)
 {
-    if (!IsDigit(field[*field == '-' ? 1 : 0]))
+    if (!IsDigit(text[*text == '-' ? 1 : 0]))
     {
         return nullptr;
     }
     int value;
     const char* end = nullptr;
-    if (ScanInteger(field, value, &end) != SCAN_OK)
+    if (ScanInteger(text, value, &end) != SCAN_OK)
     {
         return nullptr;
     }
-    std::memcpy(target, &value, sizeof value);
+    field.WriteInt(record, value);
     return end;
 }
 
-// A quoted text closed on its line, or a name; its bytes and zeros up to the column's size.
-const char* CRecordLineReader::ReadText(const char* field, char* target, size_t size)
+// A quoted text closed on its line, or a name; its bytes and zeros up to the column's size: the
+// records of a run were not cleared.
+const char* CRecordLineReader::ReadText(const char* text, const SField& field, char* record)
 {
-    const char* text = field;
-    const char* c = field;
+    const char* begin = text;
+    const char* c = text;
     if (*c == '\'')
     {
-        text = ++c;
+        begin = ++c;
         while (*c != '\'' && *c != '\n' && *c != '\0')
         {
             ++c;
@@ -244,14 +239,11 @@ const char* CRecordLineReader::ReadText(const char* field, char* target, size_t 
     {
         return nullptr;
     }
-    const size_t length = static_cast<size_t>(c - text);
-    if (length >= size)
+    if (!field.WriteText(record, begin, static_cast<size_t>(c - begin), true))
     {
         return nullptr;
     }
-    std::memcpy(target, text, length);
-    std::memset(target + length, 0, size - length);
-    return *field == '\'' ? c + 1 : c;
+    return *text == '\'' ? c + 1 : c;
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -33,26 +33,19 @@ public:
     CLexer::SLinesRead operator()(const char* begin, const char* end);
 
 private:
-    struct SColumn
-    {
-        size_t offset;
-        size_t size;  // a char(N) column's N + 1
-        bool isInt;
-    };
-
     CLexer::SLinesRead ReadRun(const char* begin, const char* end);
     CLexer::SLinesRead ReadLines(const char* begin, const char* end, char* records, size_t count,
                                  const std::atomic<bool>* stop) const;
     CLexer::SLinesRead ReadOnTwoThreads(const char* begin, const char* end, char* records,
                                         size_t count) const;
     const char* ReadLine(const char* line, char* record) const;
-    static const char* ReadInt(const char* field, char* target);
-    static const char* ReadText(const char* field, char* target, size_t size);
+    static const char* ReadInt(const char* text, const SField& field, char* record);
+    static const char* ReadText(const char* text, const SField& field, char* record);
 
     CTable& m_Table;
     CExecution m_Execution;
     size_t m_RecordSize;
-    std::vector<SColumn> m_Columns;
+    const CRecordLayout& m_Layout;
 };
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -6,14 +6,12 @@
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
-CRecordOrder::CRecordOrder(const std::vector<CAttribute*>& attributes) : m_KeySize(0)
+CRecordOrder::CRecordOrder(const std::vector<CAttribute*>& attributes)
+    : m_Layout(attributes), m_KeySize(0)
 {
-    for (const CAttribute* attribute : attributes)
+    for (const SField& field : m_Layout.GetFields())
     {
-        m_Columns.push_back(SColumn{static_cast<size_t>(attribute->GetOffset()),
-                                    static_cast<size_t>(attribute->GetSize()),
-                                    attribute->GetType() == TYPE_INT});
-        m_KeySize += m_Columns.back().size;
+        m_KeySize += field.size;
     }
 }
 
@@ -21,20 +19,19 @@ uint64_t CRecordOrder::Prefix(const char* record) const
 {
     uint64_t prefix = 0;
     size_t filled = 0;
-    for (size_t c = 0; c < m_Columns.size() && filled < 8; ++c)
+    for (size_t c = 0; c < m_Layout.GetCount() && filled < 8; ++c)
     {
-        const SColumn& column = m_Columns[c];
-        const char* field = record + column.offset;
+        const SField& column = m_Layout[c];
         if (column.isInt)
         {
-            const uint32_t value =
-                static_cast<uint32_t>(CAttributeInt::ReadField(field)) ^ 0x80000000u;
+            const uint32_t value = static_cast<uint32_t>(column.ReadInt(record)) ^ 0x80000000u;
             for (int shift = 24; shift >= 0 && filled < 8; shift -= 8, ++filled)
             {
                 prefix |= uint64_t((value >> shift) & 0xFF) << (56 - 8 * filled);
             }
             continue;
         }
+        const char* field = column.Text(record);
         size_t i = 0;
         for (; i < column.size && filled < 8 && field[i] != 0; ++i, ++filled)
         {
@@ -49,14 +46,14 @@ uint32_t CRecordOrder::Hash(const char* record) const
 {
     const uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
     uint64_t hash = 0;
-    for (const SColumn& column : m_Columns)
+    for (const SField& column : m_Layout.GetFields())
     {
-        const char* field = record + column.offset;
         if (column.isInt)
         {
-            hash = (hash ^ static_cast<uint32_t>(CAttributeInt::ReadField(field))) * kMultiplier;
+            hash = (hash ^ static_cast<uint32_t>(column.ReadInt(record))) * kMultiplier;
             continue;
         }
+        const char* field = column.Text(record);
         // Up to the NUL only: Compare looks no further.
         for (size_t i = 0; i < column.size && field[i] != 0; ++i)
         {

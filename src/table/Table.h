@@ -7,6 +7,7 @@
 #include "table/Attribute.h"
 #include "common/Exception.h"
 #include "table/RecordArena.h"
+#include "table/RecordLayout.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -16,10 +17,11 @@ class CExpression;
 // Below this many records, a second thread costs an operation more than it saves.
 const size_t kParallelRecords = size_t(1) << 16;
 
-// Owns its columns. Its records are those it created, which live in its own arena, and those
-// it lists from other tables (ShareRecordsOf), which it keeps alive without owning them. A
-// table is never copied: every derived table is built anew by an operation (TableAlgebra.h,
-// TableJoin.h) and handed to the caller, who owns it.
+// Owns its columns and the layout of its records, which follows them. Its records are those it
+// created, which live in its own arena, and those it lists from other tables (ShareRecordsOf),
+// which it keeps alive without owning them. A table is never copied: every derived table is
+// built anew by an operation (TableAlgebra.h, TableJoin.h) and handed to the caller, who owns
+// it.
 class CTable
 {
 public:
@@ -52,6 +54,12 @@ public:
     const std::string& GetName() const { return m_Name; }
     void SetName(std::string name) { m_Name = std::move(name); }
     int GetRecordSize() const { return m_RecordSize; }
+    // The fields of the columns, in schema order.
+    const CRecordLayout& GetLayout() const { return m_Layout; }
+    // "name char(12), salary int": each column's name and type.
+    std::string GetColumnList() const;
+    // "T(name char(12), salary int)": the header line that the output prints, without its end.
+    std::string GetHeader() const;
     const std::vector<CAttribute*>& GetSchema() const { return m_Schema; }
     const std::vector<char*>& GetRecords() const { return m_Records; }
     size_t GetRecordCount() const { return m_Records.size(); }
@@ -74,8 +82,9 @@ public:
     char* CreateRecord();
     // A copy of the first GetRecordSize() bytes of record.
     char* CreateRecord(const char* record);
-    // Field i from record, read through column i of the vector (columns of record's table).
-    char* CreateRecord(const char* record, const std::vector<CAttribute*>& attributes);
+    // Field i from record, read through field i of fields (a layout of record's table whose
+    // fields have this table's types and sizes, in schema order).
+    char* CreateRecord(const char* record, const CRecordLayout& fields);
     // first's firstSize bytes followed by second's secondSize bytes.
     char* CreateRecord(const char* first, int firstSize, const char* second, int secondSize);
     // Takes back a record that was never inserted.
@@ -128,15 +137,16 @@ public:
     void CopyInto(CTable& result) const;
 
     // Whether the records of the two tables have the same layout, column by column.
-    bool HasLayoutOf(const CTable& other) const;
+    bool HasLayoutOf(const CTable& other) const { return m_Layout.Matches(other.m_Layout); }
 
 private:
-    void AddAttribute(CAttribute* attribute);
+    void AddAttribute(std::unique_ptr<CAttribute> attribute);
 
     std::string m_Name;
     int m_RecordSize;
     std::vector<char*> m_Records;
     std::vector<CAttribute*> m_Schema;
+    CRecordLayout m_Layout;
     std::map<std::string, CAttribute*> m_AttributeMap;
     std::shared_ptr<CRecordArena> m_pArena;
 };

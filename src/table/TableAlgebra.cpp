@@ -51,15 +51,15 @@ namespace
 
 // The projected records of the sorted set of records, by the order of the listed columns.
 template <typename Index>
-void InsertProjected(const std::vector<char*>& records, const std::vector<CAttribute*>& attributes,
-                     const CRecordOrder& order, CTable& result, const CExecution& execution)
+void InsertProjected(const std::vector<char*>& records, const CRecordOrder& order, CTable& result,
+                     const CExecution& execution)
 {
     CSortedPositions<Index> sorted = SortedSet<Index>(records, order, execution);
     result.ReserveRecords(sorted.GetCount());
     for (size_t i = 0; i < sorted.GetCount(); ++i)
     {
         PrefetchAhead(sorted, records, i);
-        result.Insert(result.CreateRecord(records[sorted[i]], attributes));
+        result.Insert(result.CreateRecord(records[sorted[i]], order.GetLayout()));
     }
 }
 
@@ -77,11 +77,11 @@ void CTable::ProjectInto(const std::vector<CAttribute*>& attributes, CTable& res
     const std::vector<char*>& records = fewKeys ? distinct : m_Records;
     if (HasSmallPositions(records))
     {
-        InsertProjected<uint32_t>(records, attributes, order, result, execution);
+        InsertProjected<uint32_t>(records, order, result, execution);
     }
     else
     {
-        InsertProjected<uint64_t>(records, attributes, order, result, execution);
+        InsertProjected<uint64_t>(records, order, result, execution);
     }
 }
 

@@ -74,7 +74,7 @@ std::unique_ptr<CTable> Reference(const std::vector<const CTable*>& tables,
     {
         for (const char* record : table->GetRecords())
         {
-            char* built = sorted->CreateRecord(record, columns);
+            char* built = sorted->CreateRecord(record, QueryEvaluator::CRecordLayout(columns));
             bool excluded = false;
             for (size_t i = 0; subtract != nullptr && i < subtract->GetRecordCount(); ++i)
             {

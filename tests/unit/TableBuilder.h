@@ -104,7 +104,7 @@ inline std::vector<std::string> Layout(const CTable& table)
     {
         const CAttribute* attribute = table.GetAttribute(i);
         layout.push_back(attribute->GetName() + " " + attribute->GetTypeName() + "@" +
-                         std::to_string(attribute->GetOffset()));
+                         std::to_string(attribute->GetField().offset));
     }
     return layout;
 }

@@ -94,7 +94,7 @@ TEST(TableTest, CreateRecordForms)
     std::unique_ptr<CTable> projected(new CTable("P"));
     projected->SetSchema(picked);
     EXPECT_EQ(Layout(*projected), (Strings{"c int@0", "b char(3)@4", "c int@8"}));
-    projected->Insert(projected->CreateRecord(original, picked));
+    projected->Insert(projected->CreateRecord(original, QueryEvaluator::CRecordLayout(picked)));
     EXPECT_EQ(Rows(*projected), Strings{"300,'xyz',300"});
 
     // Two buffers one after the other.
@@ -171,7 +171,7 @@ TEST(TableTest, AttributeMapAfterRenames)
         }
         // Renaming touches neither records nor offsets.
         EXPECT_EQ(Rows(*table), Strings{"1,2,'z'"}) << "case " << i;
-        EXPECT_EQ(table->GetAttribute(2)->GetOffset(), 8) << "case " << i;
+        EXPECT_EQ(table->GetAttribute(2)->GetField().offset, 8u) << "case " << i;
     }
 }
 
@@ -197,7 +197,7 @@ TEST(TableTest, CopyKeepsRecordsOrderAndEveryName)
         ASSERT_EQ(original == nullptr, copied == nullptr) << name;
         if (original != nullptr)
         {
-            EXPECT_EQ(copied->GetOffset(), original->GetOffset()) << name;
+            EXPECT_EQ(copied->GetField().offset, original->GetField().offset) << name;
             EXPECT_NE(copied, original) << name;
         }
     }
