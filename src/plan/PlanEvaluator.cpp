@@ -141,26 +141,26 @@ const CTable* CPlanEvaluator::Compute(size_t index, SNodeTrace& trace)
         case CPlanNode::TABLE:
             break;
         case CPlanNode::SELECT:
-            operand(0).SelectInto(node.GetCondition(), result);
+            Select(operand(0), *node.GetCondition(), result);
             break;
         case CPlanNode::PROJECT:
-            operand(0).ProjectInto(node.GetColumns(), result, m_Execution);
+            Project(operand(0), node.GetColumns(), result, m_Execution);
             break;
         case CPlanNode::RENAME:
-            operand(0).CopyInto(result);
+            Copy(operand(0), result);
             break;
         case CPlanNode::UNION:
-            UnionInto(operand(0), operand(1), result, m_Execution);
+            Union(operand(0), operand(1), result, m_Execution);
             break;
         case CPlanNode::MINUS:
-            MinusInto(operand(0), operand(1), result, m_Execution);
+            Minus(operand(0), operand(1), result, m_Execution);
             break;
         case CPlanNode::PRODUCT:
-            ProductInto(operand(0), operand(1), result);
+            Product(operand(0), operand(1), result);
             break;
         case CPlanNode::JOIN:
-            SelectFromProductInto(node.GetSourceSchema(), operand(0), operand(1),
-                                  node.GetCondition(), result);
+            SelectFromProduct(node.GetSourceSchema(), operand(0), operand(1), *node.GetCondition(),
+                              result);
             break;
     }
     return &result;

@@ -122,9 +122,9 @@ CPlanNode* CQueryParser::ParseBinary(CPlanNode::EKind kind)
     m_Fault.form = keyword;
     m_Fault.operands[0] = &first;
     m_Fault.operands[1] = &second;
-    node->SetSchema(std::unique_ptr<CTable>(kind == CPlanNode::UNION   ? first + second
-                                            : kind == CPlanNode::MINUS ? first - second
-                                                                       : first * second));
+    node->SetSchema(kind == CPlanNode::UNION   ? UnionSchema(first, second)
+                    : kind == CPlanNode::MINUS ? MinusSchema(first, second)
+                                               : ProductSchema(first, second));
     m_Fault = SFault();
     node->SetChildren({left, right});
     return m_Plan.AddNode(std::move(node));
@@ -149,7 +149,7 @@ CPlanNode* CQueryParser::ParseProject()
         }
     }
     m_Lexer.Expect(")");
-    node->SetSchema(std::unique_ptr<CTable>(source->GetSchema().Project(columns)));
+    node->SetSchema(ProjectSchema(source->GetSchema(), columns));
     node->SetSourceSchema(&source->GetSchema());
     node->SetColumns(std::move(columns));
     node->SetChildren({source});
@@ -166,7 +166,7 @@ CPlanNode* CQueryParser::ParseRename()
     m_Lexer.Expect("(");
     CPlanNode* source = ParseQuery();
     m_Lexer.Expect(",");
-    std::unique_ptr<CTable> renamed(source->GetSchema().Copy(m_Lexer->text));
+    std::unique_ptr<CTable> renamed = RenameSchema(source->GetSchema(), m_Lexer->text);
     ++m_Lexer;
     m_Lexer.Expect("(");
     for (int position = 0; *m_Lexer != ")" && !m_Lexer.AtEnd(); ++position)
@@ -217,7 +217,7 @@ CPlanNode* CQueryParser::ParseSelect()
     m_Lexer.Expect(",");
     const CExpression* condition = ParseCondition(source->GetSchema());
     m_Lexer.Expect(")");
-    node->SetSchema(std::unique_ptr<CTable>(source->GetSchema().Select(condition)));
+    node->SetSchema(SelectSchema(source->GetSchema(), *condition));
     node->SetSourceSchema(&source->GetSchema());
     node->SetCondition(condition);
     node->SetChildren({source});

@@ -158,6 +158,16 @@ void CTable::RenameAttribute(int index, std::string name)
     m_AttributeMap[attribute->GetNameRef()] = attribute;
 }
 
+void CTable::TakeNamesOf(const CTable& source)
+{
+    for (const auto& entry : source.m_AttributeMap)
+    {
+        auto position = std::find(source.m_Schema.begin(), source.m_Schema.end(), entry.second);
+        m_AttributeMap[entry.first] =
+            m_Schema[static_cast<size_t>(position - source.m_Schema.begin())];
+    }
+}
+
 std::string CTable::GetColumnList() const
 {
     std::string list;

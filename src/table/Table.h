@@ -3,7 +3,6 @@
 #define RAEVAL_TABLE_H
 
 #include "common/stdafx.h"
-#include "common/Execution.h"
 #include "table/Attribute.h"
 #include "common/Exception.h"
 #include "table/RecordArena.h"
@@ -12,16 +11,13 @@
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
-class CExpression;
-
 // Below this many records, a second thread costs an operation more than it saves.
 const size_t kParallelRecords = size_t(1) << 16;
 
 // Owns its columns and the layout of its records, which follows them. Its records are those it
 // created, which live in its own arena, and those it lists from other tables (ShareRecordsOf),
-// which it keeps alive without owning them. A table is never copied: every derived table is
-// built anew by an operation (TableAlgebra.h, TableJoin.h) and handed to the caller, who owns
-// it.
+// which it keeps alive without owning them. A table is never copied: the operations of the
+// algebra (TableAlgebra.h, TableJoin.h) build a derived table's schema anew and fill it.
 class CTable
 {
 public:
@@ -76,6 +72,9 @@ public:
     void SetSchema(const CTable* table);
     // The former name keeps finding the column.
     void RenameAttribute(int index, std::string name);
+    // After SetSchema(&source): every name that finds a column of source finds the column at
+    // the same position here, former names included.
+    void TakeNamesOf(const CTable& source);
 
     // New records of this table's size. The caller owns one until Insert or SortedInsert.
     // All zeros.
@@ -115,26 +114,6 @@ public:
     void SortedInsert(char* record);
     // Schema order, field by field: negative, 0 or positive.
     int Compare(const char* first, const char* second) const;
-
-    // The records that satisfy the condition, in this table's order. The caller owns the result.
-    CTable* Select(const CExpression* condition) const;
-    // The listed columns (of this table) of every record, ascending, without equal records.
-    // The caller owns the result.
-    // Where execution allows, a large table is sorted on two threads; the result is the same.
-    CTable* Project(const std::vector<CAttribute*>& attributes,
-                    const CExecution& execution = CExecution()) const;
-    // A table with this one's schema, records and record order under another name. Every name
-    // that found a column here finds the copy's column. The caller owns the result.
-    CTable* Copy(std::string name) const;
-
-    // The same three operations, appending the records to result instead of to a new table.
-    // result must have the schema that the operation gives (as its plan node's schema has) and
-    // no records; its name is not looked at. An evaluator that computes one plan again and
-    // again keeps its result tables this way instead of building them anew.
-    void SelectInto(const CExpression* condition, CTable& result) const;
-    void ProjectInto(const std::vector<CAttribute*>& attributes, CTable& result,
-                     const CExecution& execution = CExecution()) const;
-    void CopyInto(CTable& result) const;
 
     // Whether the records of the two tables have the same layout, column by column.
     bool HasLayoutOf(const CTable& other) const { return m_Layout.Matches(other.m_Layout); }

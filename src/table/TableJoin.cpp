@@ -2,7 +2,6 @@
 
 #include "common/stdafx.h"
 #include "table/TableJoin.h"
-#include "table/Expression.h"
 #include "table/Prefetch.h"
 
 #include <string_view>
@@ -108,18 +107,8 @@ void ForEachMatchingPair(const CTable& left, const CTable& right, const SJoinKey
 
 }  // namespace
 
-CTable* SelectFromProduct(const CTable& product, const CTable& left, const CTable& right,
-                          const CExpression* condition)
-{
-    std::unique_ptr<CTable> result(
-        new CTable("select(" + product.GetName() + "," + condition->GetName() + ")"));
-    result->SetSchema(&product);
-    SelectFromProductInto(product, left, right, condition, *result);
-    return result.release();
-}
-
-void SelectFromProductInto(const CTable& product, const CTable& left, const CTable& right,
-                           const CExpression* condition, CTable& result)
+void SelectFromProduct(const CTable& product, const CTable& left, const CTable& right,
+                       const CExpression& condition, CTable& result)
 {
     const size_t leftSize = static_cast<size_t>(left.GetRecordSize());
     const size_t rightSize = static_cast<size_t>(right.GetRecordSize());
@@ -136,13 +125,13 @@ void SelectFromProductInto(const CTable& product, const CTable& left, const CTab
             lastLeft = first;
         }
         std::memcpy(record + leftSize, second, rightSize);
-        if (condition->Evaluate(record))
+        if (condition.Evaluate(record))
         {
             result.Insert(result.CreateRecord(record));
         }
     };
     SJoinKey key;
-    if (!FindJoinKey(condition, product, left, key))
+    if (!FindJoinKey(&condition, product, left, key))
     {
         for (const char* first : left.GetRecords())
         {

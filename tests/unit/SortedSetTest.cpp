@@ -25,7 +25,10 @@ using QueryEvaluator::CTable;
 using RaevalTest::AddRow;
 using RaevalTest::kInt;
 using RaevalTest::MakeTable;
+using RaevalTest::MinusTable;
+using RaevalTest::ProjectTable;
 using RaevalTest::Rows;
+using RaevalTest::UnionTable;
 using Strings = std::vector<std::string>;
 
 // Texts that agree in long prefixes, differ only past 8 bytes, are empty, or hold bytes above
@@ -121,19 +124,19 @@ TEST(SortedSetTest, ProjectUnionAndMinusMatchOneByOneSortedInsertion)
             std::unique_ptr<CTable> right = RandomTable(random, "R", layout.columns, rows / 2 + 3);
             const std::vector<CAttribute*>& all = left->GetSchema();
 
-            std::unique_ptr<CTable> projected(left->Project(all));
+            std::unique_ptr<CTable> projected = ProjectTable(*left, all);
             EXPECT_EQ(Rows(*projected), Rows(*Reference({left.get()}, all)));
             // A column list in another order, with a column twice.
             std::vector<CAttribute*> reordered(all.rbegin(), all.rend());
             reordered.push_back(all.front());
-            std::unique_ptr<CTable> shuffled(left->Project(reordered));
+            std::unique_ptr<CTable> shuffled = ProjectTable(*left, reordered);
             EXPECT_EQ(Rows(*shuffled), Rows(*Reference({left.get()}, reordered)));
 
             // Union and difference read both operands as sorted sets.
-            std::unique_ptr<CTable> both(*left + *right);
+            std::unique_ptr<CTable> both = UnionTable(*left, *right);
             EXPECT_EQ(Rows(*both), Rows(*Reference({left.get(), right.get()}, all)));
             std::unique_ptr<CTable> rightSet = Reference({right.get()}, right->GetSchema());
-            std::unique_ptr<CTable> difference(*left - *right);
+            std::unique_ptr<CTable> difference = MinusTable(*left, *right);
             EXPECT_EQ(Rows(*difference), Rows(*Reference({left.get()}, all, rightSet.get())));
         }
     }
@@ -164,12 +167,12 @@ TEST(SortedSetTest, LargeTablesMatchOneByOneSortedInsertion)
             }
         }
         const std::vector<CAttribute*>& all = left->GetSchema();
-        std::unique_ptr<CTable> projected(left->Project(all));
+        std::unique_ptr<CTable> projected = ProjectTable(*left, all);
         std::unique_ptr<CTable> expected = Reference({left.get()}, all);
         EXPECT_EQ(Rows(*projected), Rows(*expected));
-        std::unique_ptr<CTable> both(*left + *right);
+        std::unique_ptr<CTable> both = UnionTable(*left, *right);
         EXPECT_EQ(Rows(*both), Rows(*expected));
-        std::unique_ptr<CTable> difference(*left - *right);
+        std::unique_ptr<CTable> difference = MinusTable(*left, *right);
         EXPECT_EQ(Rows(*difference), Rows(*Reference({left.get()}, all, right.get())));
     }
 }
@@ -180,7 +183,7 @@ TEST(SortedSetTest, SortedInputIsKeptAsItIs)
     AddRow(*table, {"-5", "abcdefghi"});
     AddRow(*table, {"-5", "abcdefghj"});
     AddRow(*table, {"3", ""});
-    std::unique_ptr<CTable> projected(table->Project(table->GetSchema()));
+    std::unique_ptr<CTable> projected = ProjectTable(*table, table->GetSchema());
     EXPECT_EQ(Rows(*projected), Rows(*table));
 }
 
@@ -301,10 +304,10 @@ TEST(SortedSetTest, SharedRecordsOutliveTheirTables)
     AddRow(*right, {"2", "b"});
     AddRow(*right, {"1", "a"});
 
-    std::unique_ptr<CTable> both(*left + *right);
-    std::unique_ptr<CTable> difference(*left - *right);
+    std::unique_ptr<CTable> both = UnionTable(*left, *right);
+    std::unique_ptr<CTable> difference = MinusTable(*left, *right);
     // A union of a union shares records of three arenas' worth of tables.
-    std::unique_ptr<CTable> again(*both + *difference);
+    std::unique_ptr<CTable> again = UnionTable(*both, *difference);
 
     // An operand that starts over keeps its old records for the tables that share them.
     left->DestroyRecords();
@@ -345,15 +348,15 @@ TEST(SortedSetTest, TwoThreadsGiveWhatOneGives)
         std::vector<CAttribute*> firstColumn = {left->GetAttribute(1)};
         for (const std::vector<CAttribute*>& columns : {left->GetSchema(), firstColumn})
         {
-            std::unique_ptr<CTable> one(left->Project(columns, serial));
-            std::unique_ptr<CTable> two(left->Project(columns, parallel));
+            std::unique_ptr<CTable> one = ProjectTable(*left, columns, serial);
+            std::unique_ptr<CTable> two = ProjectTable(*left, columns, parallel);
             EXPECT_EQ(Rows(*one), Rows(*two));
         }
-        std::unique_ptr<CTable> unionOne(QueryEvaluator::Union(*left, *right, serial));
-        std::unique_ptr<CTable> unionTwo(QueryEvaluator::Union(*left, *right, parallel));
+        std::unique_ptr<CTable> unionOne = UnionTable(*left, *right, serial);
+        std::unique_ptr<CTable> unionTwo = UnionTable(*left, *right, parallel);
         EXPECT_EQ(Rows(*unionOne), Rows(*unionTwo));
-        std::unique_ptr<CTable> minusOne(QueryEvaluator::Minus(*left, *right, serial));
-        std::unique_ptr<CTable> minusTwo(QueryEvaluator::Minus(*left, *right, parallel));
+        std::unique_ptr<CTable> minusOne = MinusTable(*left, *right, serial);
+        std::unique_ptr<CTable> minusTwo = MinusTable(*left, *right, parallel);
         EXPECT_EQ(Rows(*minusOne), Rows(*minusTwo));
         std::ostringstream printedOne;
         std::ostringstream printedTwo;

@@ -185,7 +185,7 @@ TEST(TableTest, CopyKeepsRecordsOrderAndEveryName)
     source->RenameAttribute(0, "b");
     source->RenameAttribute(2, "x");
 
-    std::unique_ptr<CTable> copy(source->Copy("S"));
+    std::unique_ptr<CTable> copy = RaevalTest::CopyTable(*source, "S");
     EXPECT_EQ(copy->GetName(), "S");
     EXPECT_EQ(Layout(*copy), Layout(*source));
     EXPECT_EQ(copy->GetRecordSize(), source->GetRecordSize());
