@@ -225,33 +225,4 @@ char* CTable::CreateRecord(const char* first, int firstSize, const char* second,
     return record;
 }
 
-void CTable::DestroyRecord(char* record)
-{
-    m_pArena->Release(record, static_cast<size_t>(m_RecordSize));
-}
-
-void CTable::SortedInsert(char* record)
-{
-    for (auto position = m_Records.begin(); position != m_Records.end(); ++position)
-    {
-        int order = Compare(*position, record);
-        if (order == 0)
-        {
-            DestroyRecord(record);
-            return;
-        }
-        if (order > 0)
-        {
-            m_Records.insert(position, record);
-            return;
-        }
-    }
-    m_Records.push_back(record);
-}
-
-int CTable::Compare(const char* first, const char* second) const
-{
-    return m_Layout.Compare(first, second);
-}
-
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

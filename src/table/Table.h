@@ -76,7 +76,7 @@ public:
     // the same position here, former names included.
     void TakeNamesOf(const CTable& source);
 
-    // New records of this table's size. The caller owns one until Insert or SortedInsert.
+    // New records of this table's size. The caller owns one until Insert.
     // All zeros.
     char* CreateRecord();
     // A copy of the first GetRecordSize() bytes of record.
@@ -86,8 +86,6 @@ public:
     char* CreateRecord(const char* record, const CRecordLayout& fields);
     // first's firstSize bytes followed by second's secondSize bytes.
     char* CreateRecord(const char* first, int firstSize, const char* second, int secondSize);
-    // Takes back a record that was never inserted.
-    void DestroyRecord(char* record);
     // Between 1 and count new records, one after the other, for a caller that writes every
     // byte of them; count becomes their number. The caller owns them until Insert; those it
     // does not insert, the last of the run, go back through DestroyRecordRun.
@@ -109,11 +107,6 @@ public:
     // table's records.
     void ShareRecordsOf(const CTable& source);
     void ReserveRecords(size_t count);
-    // Insert before the first present record that orders after it, or discard it when an equal
-    // record is present.
-    void SortedInsert(char* record);
-    // Schema order, field by field: negative, 0 or positive.
-    int Compare(const char* first, const char* second) const;
 
     // Whether the records of the two tables have the same layout, column by column.
     bool HasLayoutOf(const CTable& other) const { return m_Layout.Matches(other.m_Layout); }

@@ -34,7 +34,7 @@ int PositionIn(const std::vector<CAttribute*>& schema, const COperand* operand)
 
 // An EQ of a left and a right column of the product, the condition itself or reached through
 // ANDs only, so that the condition implies it. The comparison must compare the columns by
-// their own type, as it does unless its operand type was set apart.
+// their own type, as it does when both are of one type.
 bool FindJoinKey(const CExpression* condition, const CTable& product, const CTable& left,
                  SJoinKey& key)
 {

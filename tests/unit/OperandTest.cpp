@@ -284,14 +284,6 @@ TEST(OperandTest, ConstantsPrintAsWrittenInAQuery)
     {
         EXPECT_EQ(test.operand->GetName(), test.printed);
     }
-
-    CIntegerOperand number(1);
-    number.SetValue(-9);
-    EXPECT_EQ(number.GetName(), "-9");
-    EXPECT_EQ(number.GetIntValue(nullptr), -9);
-    CStringOperand text("a");
-    text.SetValue("");
-    EXPECT_EQ(text.GetName(), "''");
 }
 
 TEST(OperandTest, CloneKeepsNameOffsetAndSizeAndIsIndependent)

@@ -3,6 +3,7 @@
 // sorted table, and shared records outlive the tables they came from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -65,35 +66,63 @@ std::unique_ptr<CTable> RandomTable(std::mt19937& random, const std::string& nam
     return table;
 }
 
-// The records of the tables, built through the columns, inserted one by one into a sorted table
-// with the first table's layout; records equal to one of subtract are left out.
-std::unique_ptr<CTable> Reference(const std::vector<const CTable*>& tables,
-                                  const std::vector<CAttribute*>& columns,
-                                  const CTable* subtract = nullptr)
+// A record read through columns as the standard containers order it: an int by its value, a
+// text by its bytes as unsigned values, as std::string compares them.
+using Key = std::vector<std::pair<int, std::string>>;
+
+Key KeyOf(const char* record, const std::vector<CAttribute*>& columns)
 {
-    std::unique_ptr<CTable> sorted(new CTable("reference"));
-    sorted->SetSchema(columns);
+    Key key;
+    for (const CAttribute* column : columns)
+    {
+        key.emplace_back(column->GetIntValue(record), column->GetStringValue(record));
+    }
+    return key;
+}
+
+// The rows of the tables' records read through the columns, as inserting them one by one into a
+// sorted list keeps them: each before the first that orders after it, or left out when an equal
+// one is there already. Records equal to one of subtract's are left out.
+Strings Reference(const std::vector<const CTable*>& tables, const std::vector<CAttribute*>& columns,
+                  const CTable* subtract = nullptr)
+{
+    std::set<Key> excluded;
+    for (size_t i = 0; subtract != nullptr && i < subtract->GetRecordCount(); ++i)
+    {
+        excluded.insert(KeyOf(subtract->GetRecords()[i], subtract->GetSchema()));
+    }
+    std::vector<std::pair<Key, std::string>> sorted;
     for (const CTable* table : tables)
     {
         for (const char* record : table->GetRecords())
         {
-            char* built = sorted->CreateRecord(record, QueryEvaluator::CRecordLayout(columns));
-            bool excluded = false;
-            for (size_t i = 0; subtract != nullptr && i < subtract->GetRecordCount(); ++i)
+            Key key = KeyOf(record, columns);
+            if (excluded.count(key) != 0)
             {
-                excluded = excluded || sorted->Compare(built, subtract->GetRecords()[i]) == 0;
+                continue;
             }
-            if (excluded)
+            auto position =
+                std::lower_bound(sorted.begin(), sorted.end(), key,
+                                 [](const std::pair<Key, std::string>& entry, const Key& wanted)
+                                 { return entry.first < wanted; });
+            if (position != sorted.end() && position->first == key)
             {
-                sorted->DestroyRecord(built);
+                continue;
             }
-            else
+            std::string row;
+            for (size_t i = 0; i < columns.size(); ++i)
             {
-                sorted->SortedInsert(built);
+                row += (i == 0 ? "" : ",") + columns[i]->GetValue(record);
             }
+            sorted.insert(position, {std::move(key), std::move(row)});
         }
     }
-    return sorted;
+    Strings rows;
+    for (const auto& entry : sorted)
+    {
+        rows.push_back(entry.second);
+    }
+    return rows;
 }
 
 struct SLayout
@@ -125,19 +154,18 @@ TEST(SortedSetTest, ProjectUnionAndMinusMatchOneByOneSortedInsertion)
             const std::vector<CAttribute*>& all = left->GetSchema();
 
             std::unique_ptr<CTable> projected = ProjectTable(*left, all);
-            EXPECT_EQ(Rows(*projected), Rows(*Reference({left.get()}, all)));
+            EXPECT_EQ(Rows(*projected), Reference({left.get()}, all));
             // A column list in another order, with a column twice.
             std::vector<CAttribute*> reordered(all.rbegin(), all.rend());
             reordered.push_back(all.front());
             std::unique_ptr<CTable> shuffled = ProjectTable(*left, reordered);
-            EXPECT_EQ(Rows(*shuffled), Rows(*Reference({left.get()}, reordered)));
+            EXPECT_EQ(Rows(*shuffled), Reference({left.get()}, reordered));
 
             // Union and difference read both operands as sorted sets.
             std::unique_ptr<CTable> both = UnionTable(*left, *right);
-            EXPECT_EQ(Rows(*both), Rows(*Reference({left.get(), right.get()}, all)));
-            std::unique_ptr<CTable> rightSet = Reference({right.get()}, right->GetSchema());
+            EXPECT_EQ(Rows(*both), Reference({left.get(), right.get()}, all));
             std::unique_ptr<CTable> difference = MinusTable(*left, *right);
-            EXPECT_EQ(Rows(*difference), Rows(*Reference({left.get()}, all, rightSet.get())));
+            EXPECT_EQ(Rows(*difference), Reference({left.get()}, all, right.get()));
         }
     }
 }
@@ -168,12 +196,12 @@ TEST(SortedSetTest, LargeTablesMatchOneByOneSortedInsertion)
         }
         const std::vector<CAttribute*>& all = left->GetSchema();
         std::unique_ptr<CTable> projected = ProjectTable(*left, all);
-        std::unique_ptr<CTable> expected = Reference({left.get()}, all);
-        EXPECT_EQ(Rows(*projected), Rows(*expected));
+        const Strings expected = Reference({left.get()}, all);
+        EXPECT_EQ(Rows(*projected), expected);
         std::unique_ptr<CTable> both = UnionTable(*left, *right);
-        EXPECT_EQ(Rows(*both), Rows(*expected));
+        EXPECT_EQ(Rows(*both), expected);
         std::unique_ptr<CTable> difference = MinusTable(*left, *right);
-        EXPECT_EQ(Rows(*difference), Rows(*Reference({left.get()}, all, right.get())));
+        EXPECT_EQ(Rows(*difference), Reference({left.get()}, all, right.get()));
     }
 }
 
@@ -213,8 +241,7 @@ TEST(SortedSetTest, PositionsOfEitherWidthAgree)
                 widePositions.push_back(wide[i]);
             }
             EXPECT_EQ(narrowPositions, widePositions);
-            EXPECT_EQ(narrow.GetCount(),
-                      Rows(*Reference({table.get()}, table->GetSchema())).size());
+            EXPECT_EQ(narrow.GetCount(), Reference({table.get()}, table->GetSchema()).size());
         }
     }
 }
