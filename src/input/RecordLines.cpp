@@ -14,6 +14,10 @@ const size_t kFirstWindow = 512;
 const size_t kParallelBytes = size_t(1) << 18;
 // How often a second thread looks whether the first has stopped.
 const size_t kStopCheckLines = 1024;
+// Records this large are left to the lexemes: a run holds few of them, and every byte of a run's
+// records is written (they are not cleared), where a record that the lexemes fill is created
+// empty, so that a short text in a large char(N) leaves most of its pages untouched.
+const size_t kLargeRecord = size_t(1) << 20;
 
 // The blanks of a plain line: the few of the lexer's white space that plain files hold.
 inline bool IsBlank(char c)
@@ -74,7 +78,7 @@ CRecordLineReader::CRecordLineReader(CTable& table, const CExecution& execution)
 CLexer::SLinesRead CRecordLineReader::operator()(const char* begin, const char* end)
 {
     CLexer::SLinesRead read{0, 0};
-    if (m_Layout.GetCount() == 0)
+    if (m_Layout.GetCount() == 0 || m_RecordSize >= kLargeRecord)
     {
         return read;
     }

@@ -20,7 +20,7 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 // empty one, a missing, surplus or empty field, a value out of range, anything else) is left,
 // with the lines after it, to the loader's lexemes, which give it the records, errors and
 // notes they always gave: a plain line reads as its lexemes would read it, so the table is the
-// same either way.
+// same either way. Records of a megabyte or more are all left to the lexemes.
 class CRecordLineReader
 {
 public:

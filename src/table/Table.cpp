@@ -185,9 +185,7 @@ std::string CTable::GetHeader() const
 
 char* CTable::CreateRecord()
 {
-    char* record = m_pArena->Allocate(static_cast<size_t>(m_RecordSize));
-    std::memset(record, 0, static_cast<size_t>(m_RecordSize));
-    return record;
+    return m_pArena->AllocateCleared(static_cast<size_t>(m_RecordSize));
 }
 
 char* CTable::CreateRecordRun(size_t& count)

@@ -77,7 +77,7 @@ public:
     void TakeNamesOf(const CTable& source);
 
     // New records of this table's size. The caller owns one until Insert.
-    // All zeros.
+    // All zeros; memory fresh from the system, which is zero already, is not written.
     char* CreateRecord();
     // A copy of the first GetRecordSize() bytes of record.
     char* CreateRecord(const char* record);

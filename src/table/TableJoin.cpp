@@ -113,9 +113,9 @@ void SelectFromProduct(const CTable& product, const CTable& left, const CTable& 
     const size_t leftSize = static_cast<size_t>(left.GetRecordSize());
     const size_t rightSize = static_cast<size_t>(right.GetRecordSize());
     // One product record, rebuilt for each pair: the condition reads the product's columns.
-    std::vector<char> scratch(
-        std::max<size_t>({leftSize + rightSize, static_cast<size_t>(product.GetRecordSize()), 1}));
-    char* const record = scratch.data();
+    // Every byte is written before it is read, so the buffer is not cleared.
+    const std::unique_ptr<char[]> scratch(new char[std::max<size_t>(leftSize + rightSize, 1)]);
+    char* const record = scratch.get();
     const char* lastLeft = nullptr;
     auto testPair = [&](const char* first, const char* second)
     {
