@@ -9,11 +9,11 @@
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
-// Whether work may run on a second thread. More threads than two are never used: loading,
-// sorting and printing a large table each split their work in two halves, and the run writes
-// its input tables while it evaluates the query. Small work stays on one thread whatever this
-// says (each site has its threshold, such as kParallelRecords). Results never depend on it.
-// Copied freely: it is a flag.
+// Whether work may run on a second thread. Work is split in two at most: loading, sorting and
+// printing a large table each hand half of their work to a second thread, and the run writes
+// its input tables on one while it evaluates the query (whose operations may split in turn).
+// Small work stays on one thread whatever this says (each site has its threshold, such as
+// kParallelRecords). Results never depend on it. Copied freely: it is a flag.
 class CExecution
 {
 public:
