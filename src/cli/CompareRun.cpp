@@ -107,8 +107,8 @@ ECompareResult CCompareRun::ShowGiven(CComparison& comparison)
     m_Out << comparison.DescribeGiven() << "\n";
     if (verdict == CComparison::NOT_COMPARABLE)
     {
-        m_Out << "Reference: " << ColumnList(reference) << "\n"
-              << "Answer:    " << ColumnList(answer) << "\n";
+        m_Out << "Reference: " << reference.GetColumnList() << "\n"
+              << "Answer:    " << answer.GetColumnList() << "\n";
         return COMPARE_DIFFERENT;
     }
     if (verdict == CComparison::EQUAL)

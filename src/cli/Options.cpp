@@ -56,7 +56,7 @@ struct SOptionInfo
     const char* needs;     // what a wrong argument is told to be
     int code;
     unsigned modes;
-    const char* help;
+    const char* help;  // a line end goes on in the column of the first line
 };
 
 const SOptionInfo kOptionInfo[] = {
@@ -86,14 +86,14 @@ const SOptionInfo kOptionInfo[] = {
      "with --compare, compare the results as multisets"},
     {"explain", optional_argument, "[=WHEN]", "auto, always or never", OPT_EXPLAIN,
      kAnyMode & ~Only(MODE_CHECK),
-     "after an error report, show where it is, with a hint: auto (when standard error is a "
-     "terminal; the default), always (--explain alone), never"},
+     "after an error report, show where it is, with a hint:\n"
+     "auto (on a terminal; the default), always (--explain), never"},
     {"trace", no_argument, nullptr, nullptr, OPT_TRACE, Only(MODE_PLAIN),
      "write the evaluated plan with its counts to stderr"},
     {"threads", required_argument, "N", "a positive integer", OPT_THREADS,
      kAnyMode & ~Only(MODE_HTML),
-     "use at most N threads (default: one per core); any N above 1 loads, sorts and prints "
-     "large tables on two"},
+     "at most N threads (default: one per core); with N > 1\n"
+     "a second one loads, sorts and prints large tables"},
 };
 
 std::vector<option> LongOptions()
@@ -443,7 +443,13 @@ void WriteHelp(std::ostream& out)
             name += (info.hasArgument == optional_argument ? "" : " ") + std::string(info.argument);
         }
         name.resize(std::max<size_t>(name.size() + 2, 24), ' ');
-        out << "  " << name << info.help << "\n";
+        // A help of more lines goes on under its first, in the same column.
+        std::string help = info.help;
+        for (size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
+        {
+            help.insert(at + 1, name.size() + 2, ' ');
+        }
+        out << "  " << name << help << "\n";
     }
     out << "  -h                      the same as --help\n\nExit status:\n";
     for (const SMode& mode : AllModes())

@@ -16,12 +16,6 @@ std::string Printed(const CTable& table)
     return text.str();
 }
 
-// The tables' header line, as the printer writes it.
-std::string Header(const CTable& table)
-{
-    return table.GetName() + "(" + ColumnList(table) + ")";
-}
-
 // An input file's text evaluated: its result, or an error.
 class CReadBack
 {
@@ -59,19 +53,9 @@ std::string Count(size_t count, const char* noun)
 
 }  // namespace
 
-std::string ColumnList(const CTable& table)
-{
-    std::string list;
-    for (const CAttribute* column : table.GetSchema())
-    {
-        list += (list.empty() ? "" : ", ") + column->GetNameRef() + " " + column->GetTypeName();
-    }
-    return list;
-}
-
 std::string InputTable(const CTable& table)
 {
-    std::string text = Header(table) + "\n";
+    std::string text = table.GetHeader() + "\n";
     for (const char* record : table.GetRecords())
     {
         std::string line;
@@ -107,12 +91,12 @@ std::string CComparison::GetOtherTables() const
     std::vector<std::string> referenceHeaders;
     for (const CTable* table : m_Reference.GetFile().GetTables())
     {
-        referenceHeaders.push_back(Header(*table));
+        referenceHeaders.push_back(table->GetHeader());
     }
     std::string others;
     for (const CTable* table : m_Answer.GetFile().GetTables())
     {
-        const std::string header = Header(*table);
+        const std::string header = table->GetHeader();
         if (std::find(referenceHeaders.begin(), referenceHeaders.end(), header) ==
             referenceHeaders.end())
         {
@@ -145,7 +129,7 @@ CComparison::EVerdict CComparison::Search(double seconds)
                                        m_pAnswerPlan->GetRoot()->GetSchema()))
     {
         m_NoSearch = "over the reference's tables the answer's result has other columns: " +
-                     ColumnList(m_pAnswerPlan->GetRoot()->GetSchema());
+                     m_pAnswerPlan->GetRoot()->GetSchema().GetColumnList();
         return m_Verdict = NO_SEARCH;
     }
     CValueDomains values;

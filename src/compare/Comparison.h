@@ -84,9 +84,6 @@ private:
 // holding an empty text, which the loader reads as a surplus field.
 std::string InputTable(const CTable& table);
 
-// "name char(12), salary int"
-std::string ColumnList(const CTable& table);
-
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 
 #endif

@@ -3,6 +3,7 @@
 #define RAEVAL_PLANEVALUATOR_H
 
 #include "common/stdafx.h"
+#include "common/Execution.h"
 #include "plan/Plan.h"
 #include "table/Table.h"
 
@@ -26,9 +27,10 @@ class CPlanEvaluator
 {
 public:
     // inputs[i] stands for the plan's input schema i: same name and same columns. The plan and
-    // the inputs must outlive the evaluator. Operations may use up to threads threads (at least
-    // 1); the results do not depend on their number.
-    CPlanEvaluator(const CPlan& plan, std::vector<const CTable*> inputs, int threads = 1);
+    // the inputs must outlive the evaluator. Where execution allows, operations on large tables
+    // use a second thread; the results are the same either way.
+    CPlanEvaluator(const CPlan& plan, std::vector<const CTable*> inputs,
+                   const CExecution& execution = CExecution());
     ~CPlanEvaluator();
     CPlanEvaluator(const CPlanEvaluator&) = delete;
     CPlanEvaluator& operator=(const CPlanEvaluator&) = delete;
@@ -80,7 +82,7 @@ private:
     std::vector<const CTable*> m_Results;
     std::vector<std::unique_ptr<CTable>> m_Tables;
     std::vector<SNodeTrace> m_Trace;
-    int m_Threads;
+    CExecution m_Execution;
     bool m_Timing = true;
 };
 

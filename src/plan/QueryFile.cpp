@@ -15,18 +15,18 @@ CQueryFile::~CQueryFile()
     }
 }
 
-void CQueryFile::Read(std::istream& input, int threads, CLoadObserver* observer)
+void CQueryFile::Read(std::istream& input, const CExecution& execution, CLoadObserver* observer)
 {
     ReadQueryText(input);
     m_bEmpty = m_TableSectionOffset == 0 && input.peek() == std::char_traits<char>::eof();
     input.clear(input.rdstate() & ~std::ios::failbit);
     CLexer lexer(&input);
     lexer.SetSource(m_Name, m_TableSectionOffset, m_TableSectionLine);
-    ReadTables(lexer, threads, observer);
+    ReadTables(lexer, execution, observer);
 }
 
 void CQueryFile::ReadApart(std::istream& input, std::istream& tables, const std::string& tablesName,
-                           int threads, CLoadObserver* observer)
+                           const CExecution& execution, CLoadObserver* observer)
 {
     ReadQueryText(input);
     m_bEmpty = m_TableSectionOffset == 0 && input.peek() == std::char_traits<char>::eof();
@@ -35,12 +35,12 @@ void CQueryFile::ReadApart(std::istream& input, std::istream& tables, const std:
     m_TablesName = tablesName;
     CLexer lexer(&tables);
     lexer.SetSource(tablesName, 0, 1);
-    ReadTables(lexer, threads, observer);
+    ReadTables(lexer, execution, observer);
 }
 
-void CQueryFile::ReadTables(CLexer& lexer, int threads, CLoadObserver* observer)
+void CQueryFile::ReadTables(CLexer& lexer, const CExecution& execution, CLoadObserver* observer)
 {
-    CTableLoader(lexer, observer, threads).Load(m_Tables);
+    CTableLoader(lexer, observer, execution).Load(m_Tables);
     m_bRead = true;
 }
 
