@@ -3,6 +3,7 @@
 
 #include "common/stdafx.h"
 #include "table/TableAlgebra.h"
+#include "table/Keywords.h"
 #include "table/Prefetch.h"
 #include "table/RecordOrder.h"
 
@@ -12,7 +13,7 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 std::unique_ptr<CTable> SelectSchema(const CTable& source, const CExpression& condition)
 {
     auto result =
-        std::make_unique<CTable>("select(" + source.GetName() + "," + condition.GetName() + ")");
+        std::make_unique<CTable>(DerivedName(EForm::SELECT, {source.GetName(), condition.GetName()}));
     result->SetSchema(&source);
     return result;
 }
@@ -30,13 +31,12 @@ void Select(const CTable& source, const CExpression& condition, CTable& result)
 
 std::unique_ptr<CTable> ProjectSchema(const CTable& source, const std::vector<CAttribute*>& columns)
 {
-    std::string name = "project(" + source.GetName();
+    std::vector<std::string> parts = {source.GetName()};
     for (const CAttribute* column : columns)
     {
-        name += ",";
-        name += column->GetNameRef();
+        parts.push_back(column->GetNameRef());
     }
-    auto result = std::make_unique<CTable>(name + ")");
+    auto result = std::make_unique<CTable>(DerivedName(EForm::PROJECT, parts));
     result->SetSchema(columns);
     return result;
 }
@@ -208,14 +208,13 @@ void MergeRecords(const CTable& left, const CTable& right, CTable& result,
     }
 }
 
-std::unique_ptr<CTable> MergeSchema(const char* word, const CTable& left, const CTable& right)
+std::unique_ptr<CTable> MergeSchema(EForm form, const CTable& left, const CTable& right)
 {
     if (!left.HasLayoutOf(right))
     {
         throw Common::Exception(EErrorKind::INCOMPATIBLE_TABLES, {left.GetName(), right.GetName()});
     }
-    auto result =
-        std::make_unique<CTable>(std::string(word) + left.GetName() + "," + right.GetName() + ")");
+    auto result = std::make_unique<CTable>(DerivedName(form, {left.GetName(), right.GetName()}));
     result->SetSchema(&left);
     return result;
 }
@@ -224,12 +223,12 @@ std::unique_ptr<CTable> MergeSchema(const char* word, const CTable& left, const 
 
 std::unique_ptr<CTable> UnionSchema(const CTable& left, const CTable& right)
 {
-    return MergeSchema("union(", left, right);
+    return MergeSchema(EForm::UNION, left, right);
 }
 
 std::unique_ptr<CTable> MinusSchema(const CTable& left, const CTable& right)
 {
-    return MergeSchema("minus(", left, right);
+    return MergeSchema(EForm::MINUS, left, right);
 }
 
 void Union(const CTable& left, const CTable& right, CTable& result, const CExecution& execution)
@@ -245,7 +244,7 @@ void Minus(const CTable& left, const CTable& right, CTable& result, const CExecu
 std::unique_ptr<CTable> ProductSchema(const CTable& left, const CTable& right)
 {
     auto result =
-        std::make_unique<CTable>("product(" + left.GetName() + "," + right.GetName() + ")");
+        std::make_unique<CTable>(DerivedName(EForm::PRODUCT, {left.GetName(), right.GetName()}));
     result->SetSchema(&left);
     result->AddSchema(&right);
     return result;

@@ -9,26 +9,27 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 namespace
 {
 
+// The form's own word for the operations that are forms of the query language.
 const char* KindName(CPlanNode::EKind kind)
 {
     switch (kind)
     {
         case CPlanNode::TABLE:
             return "table";
-        case CPlanNode::SELECT:
-            return "select";
-        case CPlanNode::PROJECT:
-            return "project";
-        case CPlanNode::RENAME:
-            return "rename";
-        case CPlanNode::UNION:
-            return "union";
-        case CPlanNode::MINUS:
-            return "minus";
-        case CPlanNode::PRODUCT:
-            return "product";
         case CPlanNode::JOIN:
             return "join";
+        case CPlanNode::SELECT:
+            return WordOf(EForm::SELECT);
+        case CPlanNode::PROJECT:
+            return WordOf(EForm::PROJECT);
+        case CPlanNode::RENAME:
+            return WordOf(EForm::RENAME);
+        case CPlanNode::UNION:
+            return WordOf(EForm::UNION);
+        case CPlanNode::MINUS:
+            return WordOf(EForm::MINUS);
+        case CPlanNode::PRODUCT:
+            return WordOf(EForm::PRODUCT);
     }
     return "table";
 }
