@@ -202,8 +202,8 @@ std::vector<std::string> CReportExplainer::Hints()
             HintType(texts[0]);
             break;
         case EErrorKind::UNCLOSED_TEXT:
-            Add("a text ends with a single quote on its own line; a quote cannot stand inside a "
-                "text");
+            Add("a text ends with a single quote on its own line; a quote inside a text is "
+                "written twice: 'O''Brien'");
             break;
         default:
             break;

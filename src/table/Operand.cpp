@@ -20,4 +20,18 @@ std::string CIntegerOperand::GetName() const
     return name;
 }
 
+std::string CStringOperand::GetName() const
+{
+    std::string name = "'";
+    for (char c : m_Value)
+    {
+        name += c;
+        if (c == '\'')
+        {
+            name += '\'';
+        }
+    }
+    return name + "'";
+}
+
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

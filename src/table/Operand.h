@@ -94,7 +94,8 @@ class CStringOperand : public COperand
 {
 public:
     explicit CStringOperand(std::string value) : m_Value(std::move(value)) {}
-    std::string GetName() const override { return "'" + m_Value + "'"; }
+    // A quote inside the text is written twice, as the query writes it.
+    std::string GetName() const override;
     EAttributeType GetType() const override { return TYPE_STRING; }
     int GetIntValue(const char*) const override { return 0; }
     std::string GetStringValue(const char*) const override { return m_Value; }

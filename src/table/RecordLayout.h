@@ -30,6 +30,21 @@ inline int CompareInts(int first, int second)
     return (first > second) - (first < second);
 }
 
+// The text of length bytes at out with each quote written twice; returns the end. Out of the
+// way of the texts without a quote, which are nearly all.
+inline char* PrintQuoted(char* out, const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+    {
+        *out++ = text[i];
+        if (text[i] == '\'')
+        {
+            *out++ = '\'';
+        }
+    }
+    return out;
+}
+
 // One field of a record: where it lies and how it is encoded.
 struct SField
 {
@@ -101,10 +116,12 @@ struct SField
         return CompareWith(first, *this, second);
     }
 
-    // The most characters the field prints as: kIntDigits, or N bytes of text and two quotes.
-    size_t PrintedSize() const { return isInt ? kIntDigits : size + 1; }
-    // The field as the output prints it, a number or a text between single quotes, at out,
-    // which has room for PrintedSize() characters; returns the end.
+    // The most characters the field prints as: kIntDigits, or N bytes of text, each possibly a
+    // quote written twice, and two quotes.
+    size_t PrintedSize() const { return isInt ? kIntDigits : 2 * size; }
+    // The field as the output prints it, a number or a text between single quotes (a quote
+    // inside it written twice, so that the printed table reads back as it is), at out, which
+    // has room for PrintedSize() characters; returns the end.
     char* Print(char* out, const char* record) const
     {
         if (isInt)
@@ -112,9 +129,17 @@ struct SField
             return std::to_chars(out, out + kIntDigits, ReadInt(record)).ptr;
         }
         const size_t length = TextLength(record);
+        const char* text = Text(record);
         *out++ = '\'';
-        std::memcpy(out, Text(record), length);
-        out += length;
+        if (std::memchr(text, '\'', length) == nullptr)
+        {
+            std::memcpy(out, text, length);
+            out += length;
+        }
+        else
+        {
+            out = PrintQuoted(out, text, length);
+        }
         *out++ = '\'';
         return out;
     }
@@ -123,7 +148,7 @@ struct SField
     void Append(std::string& out, const char* record) const
     {
         const size_t at = out.size();
-        out.resize(at + (isInt ? kIntDigits : TextLength(record) + 2));
+        out.resize(at + (isInt ? kIntDigits : 2 * TextLength(record) + 2));
         out.resize(static_cast<size_t>(Print(&out[at], record) - out.data()));
     }
 };

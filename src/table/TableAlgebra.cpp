@@ -12,8 +12,8 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 
 std::unique_ptr<CTable> SelectSchema(const CTable& source, const CExpression& condition)
 {
-    auto result =
-        std::make_unique<CTable>(DerivedName(EForm::SELECT, {source.GetName(), condition.GetName()}));
+    auto result = std::make_unique<CTable>(
+        DerivedName(EForm::SELECT, {source.GetName(), condition.GetName()}));
     result->SetSchema(&source);
     return result;
 }

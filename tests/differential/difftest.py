@@ -36,9 +36,11 @@ COLUMN_NAMES = ["a", "b", "c", "id", "name", "x", "T.a", "v-2", "Z"]
 RENAME_COLUMN_NAMES = COLUMN_NAMES + ["y", "z", "w"]
 CHAR_LENGTHS = [0, 1, 3, 3, 6, 6]
 # Texts chosen so that byte order decides every comparison: prefixes, upper before lower case,
-# blanks and commas at either end, bytes above 0x7F (which sort after every ASCII byte).
+# blanks and commas at either end, bytes above 0x7F (which sort after every ASCII byte), and
+# quotes, which a text writes twice.
 TEXT_POOL = [b"", b"a", b"ab", b"abc", b"A", b"B", b"b", b"a b", b" a", b"a ", b"a,b", b",",
-             b" ", b"z", b"0", b"12", b"\xc3\xa9", b"\xff", b"a\xff", b"\x80x", b"(x)", b"a\tb"]
+             b" ", b"z", b"0", b"12", b"\xc3\xa9", b"\xff", b"a\xff", b"\x80x", b"(x)", b"a\tb",
+             b"'", b"a'b"]
 TEXT_BYTES = b"aAbBzZ09 ,().\t\x80\xc3\xa9\xff"
 INT_POOL = [INT_MIN, INT_MIN + 1, -7, -1, 0, 1, 2, 3, 7, 100, INT_MAX - 1, INT_MAX]
 COMPARISONS = [("EQ", "="), ("NEQ", "<>"), ("LT", "<"), ("LTE", "<="), ("GT", ">"),
@@ -110,7 +112,8 @@ def sql_text(value):
 
 
 def quoted(value):
-    return b"'" + value + b"'"
+    """A text as an input file and the output file write it: a quote inside it written twice."""
+    return b"'" + value.replace(b"'", b"''") + b"'"
 
 
 def printed_value(col, value):

@@ -241,7 +241,7 @@ def printed(header, rows):
             else:
                 if not isinstance(value, bytes):
                     return None
-                fields.append(b"'" + value + b"'")
+                fields.append(b"'" + value.replace(b"'", b"''") + b"'")
         out.append(b",".join(fields) + b"\n")
     return b"".join(out)
 

@@ -241,8 +241,8 @@ TEST(DiagnosticTest, HintsFollowTheKindOfAnError)
          {"did you mean 'char(N)'? N is the most bytes that a text of the column holds",
           "a column's type is int or char(N), in lower case"}},
         {Common::Exception(EErrorKind::UNCLOSED_TEXT, {"Ann"}, span),
-         {"a text ends with a single quote on its own line; a quote cannot stand inside a "
-          "text"}},
+         {"a text ends with a single quote on its own line; a quote inside a text is written "
+          "twice: 'O''Brien'"}},
         {Common::Exception("Some report of no kind.", "X", "", 1), {}},
     };
     for (const SCase& test : cases)

@@ -39,7 +39,8 @@ def printed_table(table):
         "%s %s" % (c["name"], c["type"]) for c in table["columns"]))
     lines = [text_bytes(header)]
     for row in table["rows"]:
-        fields = [str(v).encode() if c["type"] == "int" else b"'" + text_bytes(v) + b"'"
+        fields = [str(v).encode() if c["type"] == "int"
+                  else b"'" + text_bytes(v).replace(b"'", b"''") + b"'"
                   for c, v in zip(table["columns"], row)]
         lines.append(b",".join(fields))
     return b"".join(line + b"\n" for line in lines)
