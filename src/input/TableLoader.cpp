@@ -120,8 +120,7 @@ void CTableLoader::ReportIllegalType(const std::string& name, const SSourceSpan&
 {
     if (onNewLine)
     {
-        throw Common::Exception(EErrorKind::NOT_AS_EXPECTED, {")", name}, before,
-                                m_NameContext);
+        throw Common::Exception(EErrorKind::NOT_AS_EXPECTED, {")", name}, before, m_NameContext);
     }
     throw Common::Exception(EErrorKind::ILLEGAL_TYPE, {m_Lexer->text, name}, m_Lexer.GetSpan(),
                             m_Lexer.GetContext());
@@ -168,6 +167,10 @@ void CTableLoader::ReadRecords(CTable* table)
     CRecordLineReader plainLines(*table, m_Threads);
     const CLexer::LineReader lines = std::ref(plainLines);
     const bool fast = m_Threads > 1;
+    if (m_pObserver != nullptr)
+    {
+        m_pObserver->OnRecords(m_Lexer.GetSpan().position.line);
+    }
     while (!AtLineEnd())
     {
         char* record = table->CreateRecord();
