@@ -19,6 +19,13 @@ const std::vector<SMode> kModes = {
      "2 after a wrong command line or when a file cannot be evaluated"},
     {MODE_SQL, "--sql", "INPUT [OUTPUT]", 1, 2, RunSql, 1, 1,
      "0 when the SQL was written, 1 after a wrong command line or an error"},
+    {MODE_WHY, "--why", "INPUT", 1, 1, RunWhy, 2, 2,
+     "0 when the answer was written, 1 when RECORD is not in the result, 2 after a wrong "
+     "command line, a RECORD that does not fit the result's columns, or an error"},
+    {MODE_WHY_NOT, "--why-not", "INPUT", 1, 1, RunWhyNot, 2, 2,
+     "0 when the answer was written, 1 when the result holds a record that PATTERN matches, "
+     "2 after a wrong command line, a PATTERN that does not fit the result's columns, or an "
+     "error"},
 };
 
 }  // namespace

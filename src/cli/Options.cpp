@@ -36,7 +36,9 @@ enum EOptionCode
     OPT_DIALECT,
     OPT_SQL_QUERY_ONLY,
     OPT_RESULT,
-    OPT_THREADS
+    OPT_THREADS,
+    OPT_WHY,
+    OPT_WHY_NOT
 };
 
 // The modes an option works in, as bits of ERunMode.
@@ -76,6 +78,10 @@ const SOptionInfo kOptionInfo[] = {
      Only(MODE_SQL), "--sql's dialect: sqlite (default), postgresql, duckdb"},
     {"sql-query-only", no_argument, nullptr, nullptr, OPT_SQL_QUERY_ONLY, Only(MODE_SQL),
      "with --sql, write the query alone"},
+    {"why", required_argument, "RECORD", nullptr, OPT_WHY, kAnyMode,
+     "list the input records that give RECORD ('Ann',52000) of the result"},
+    {"why-not", required_argument, "PATTERN", nullptr, OPT_WHY_NOT, kAnyMode,
+     "tell where the records that could give PATTERN ('Bob',_) were dropped"},
     {"bag", no_argument, nullptr, nullptr, OPT_BAG, Only(MODE_COMPARE),
      "with --compare, compare the results as multisets"},
     {"explain", optional_argument, "[=WHEN]", "auto, always or never", OPT_EXPLAIN,
@@ -104,6 +110,15 @@ const SOptionInfo& FindInfo(int code)
 {
     return *std::find_if(std::begin(kOptionInfo), std::end(kOptionInfo),
                          [code](const SOptionInfo& info) { return info.code == code; });
+}
+
+// The code of the option written "--name".
+int FindCode(const std::string& written)
+{
+    return std::find_if(std::begin(kOptionInfo), std::end(kOptionInfo),
+                        [&written](const SOptionInfo& info)
+                        { return written == std::string("--") + info.name; })
+        ->code;
 }
 
 std::string OptionName(int code)
@@ -264,6 +279,11 @@ void COptionReader::Apply(int code, const char* value)
         case OPT_SQL:
             SetMode(MODE_SQL, code);
             return;
+        case OPT_WHY:
+        case OPT_WHY_NOT:
+            SetMode(code == OPT_WHY ? MODE_WHY : MODE_WHY_NOT, code);
+            m_Options.asked = value;
+            return;
         default:
             ApplyValue(code, value);
             return;
@@ -405,7 +425,10 @@ void WriteHelp(std::ostream& out)
     {
         if (mode.option != nullptr)
         {
-            out << "  or:  raeval " << mode.option << " [OPTION]... " << mode.operands << "\n";
+            const SOptionInfo& info = FindInfo(FindCode(mode.option));
+            out << "  or:  raeval " << mode.option
+                << (info.hasArgument == required_argument ? std::string(" ") + info.argument : "")
+                << " [OPTION]... " << mode.operands << "\n";
         }
     }
     out << "Evaluate the relational-algebra query in INPUT over the tables in INPUT, and\n"
