@@ -1,4 +1,5 @@
 # bash completion for raeval: its options, the values of --result and --dialect, and file names.
+# The record of --why and the pattern of --why-not are the user's to write: nothing is offered.
 # raeval takes options only before the file names, so none is offered after the first file name
 # or after "--". Needs bash alone, not the bash-completion package's helpers.
 
@@ -7,7 +8,7 @@ _raeval()
     local current=${COMP_WORDS[COMP_CWORD]} previous=""
     ((COMP_CWORD > 1)) && previous=${COMP_WORDS[COMP_CWORD - 1]}
     local options="--help --version --result --check --compare --budget --counterexample --sql
-        --dialect --sql-query-only --bag --explain --trace --threads"
+        --dialect --sql-query-only --why --why-not --bag --explain --trace --threads"
     # "--result=c" arrives as the words "--result", "=" and "c", and "--result=" as "--result"
     # and "=".
     if [[ $current == = ]]; then
@@ -26,7 +27,7 @@ _raeval()
             mapfile -t COMPREPLY < <(compgen -W "sqlite postgresql duckdb" -- "$current")
             return
             ;;
-        --budget | --threads)
+        --budget | --threads | --why | --why-not)
             return
             ;;
         --counterexample)
@@ -45,7 +46,9 @@ _raeval()
         fi
         case $word in
             --) options_ended=1 ;;
-            --result | --dialect | --budget | --threads | --counterexample) value_next=1 ;;
+            --result | --dialect | --budget | --threads | --counterexample | --why | --why-not)
+                value_next=1
+                ;;
             -?*) ;;
             *) options_ended=1 ;;
         esac
