@@ -52,7 +52,7 @@ bool StoreValue(CAttribute* column, char* probe, const SWrittenValue& value)
 
 // CValueSet
 
-CValueSet::CValueSet(const CTable& layout, std::vector<int> columns) : m_Layout(layout)
+CValueSet::CValueSet(const CTable& layout, const std::vector<int>& columns) : m_Layout(layout)
 {
     for (int position : columns)
     {

@@ -42,7 +42,7 @@ class CValueSet
 public:
     // Compares on the columns at these positions of layout's schema; layout must outlive the
     // set.
-    CValueSet(const CTable& layout, std::vector<int> columns);
+    CValueSet(const CTable& layout, const std::vector<int>& columns);
     // Compares on every column.
     explicit CValueSet(const CTable& layout);
 
