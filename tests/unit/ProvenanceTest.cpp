@@ -252,15 +252,9 @@ TEST(ProvenanceTest, WhyListsEveryRecordOfEveryDerivation)
 // both want of it; a node read by a renamed table's name counts only what that place wants.
 TEST(ProvenanceTest, WhyThroughARenamedTableReadTwice)
 {
-    const std::unique_ptr<CEvaluation> evaluation = Evaluated(
-        "product(rename(select(Badge, NEQ(holder, 'Cy')), B(x)), project(select(Emp, "
-        "GT(salary, 60000)), name))");
-    const QueryEvaluator::SWhyAnswer answer =
-        QueryEvaluator::ExplainWhy(*evaluation, Pattern("'Ann','Cy'"));
-    ASSERT_TRUE(answer.inResult);
-    std::ostringstream text;
-    QueryEvaluator::WriteWhy(text, *evaluation, answer);
-    EXPECT_EQ(text.str(),
+    EXPECT_EQ(Why("product(rename(select(Badge, NEQ(holder, 'Cy')), B(x)), project(select(Emp, "
+                  "GT(salary, 60000)), name))",
+                  "'Ann','Cy'"),
               "in.txt:6: Emp 3,'Cy',10,61000\n"
               "in.txt:16: Badge 'Ann'\n"
               "in.txt:18: Badge 'Ann'\n"
