@@ -1,13 +1,14 @@
 # bash completion for raeval: its options, the values of --result, --dialect and --explain, and
 # file names. Options may stand anywhere among the file names but after "--", so none is
-# offered after "--". Needs bash alone, not the bash-completion package's helpers.
+# offered after "--". The record of --why and the pattern of --why-not are the user's to
+# write: nothing is offered. Needs bash alone, not the bash-completion package's helpers.
 
 _raeval()
 {
     local current=${COMP_WORDS[COMP_CWORD]} previous=""
     ((COMP_CWORD > 1)) && previous=${COMP_WORDS[COMP_CWORD - 1]}
     local options="--help --version --result --tables --check --compare --budget --counterexample
-        --sql --dialect --sql-query-only --bag --explain --trace --threads --html"
+        --sql --dialect --sql-query-only --html --why --why-not --bag --explain --trace --threads"
     # "--result=c" arrives as the words "--result", "=" and "c", and "--result=" as "--result"
     # and "=". --explain takes a value only after "=".
     local after_equals=0
@@ -33,7 +34,7 @@ _raeval()
             mapfile -t COMPREPLY < <(compgen -W "sqlite postgresql duckdb" -- "$current")
             return
             ;;
-        --budget | --threads)
+        --budget | --threads | --why | --why-not)
             return
             ;;
         --counterexample | --tables | --html)
@@ -52,7 +53,8 @@ _raeval()
         fi
         case $word in
             --) options_ended=1 ;;
-            --result | --dialect | --budget | --threads | --counterexample | --tables | --html)
+            --result | --dialect | --budget | --threads | --counterexample | --tables | --html | \
+                --why | --why-not)
                 value_next=1
                 ;;
         esac

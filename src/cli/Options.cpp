@@ -38,7 +38,9 @@ enum EOptionCode
     OPT_RESULT,
     OPT_THREADS,
     OPT_TABLES,
-    OPT_HTML
+    OPT_HTML,
+    OPT_WHY,
+    OPT_WHY_NOT
 };
 
 // The modes an option works in, as bits of ERunMode.
@@ -82,6 +84,10 @@ const SOptionInfo kOptionInfo[] = {
      Only(MODE_SQL), "--sql's dialect: sqlite (default), postgresql, duckdb"},
     {"sql-query-only", no_argument, nullptr, nullptr, OPT_SQL_QUERY_ONLY, Only(MODE_SQL),
      "with --sql, write the query alone"},
+    {"why", required_argument, "RECORD", nullptr, OPT_WHY, kAnyMode,
+     "list the input records that give RECORD ('Ann',52000) of the result"},
+    {"why-not", required_argument, "PATTERN", nullptr, OPT_WHY_NOT, kAnyMode,
+     "tell where the records that could give PATTERN ('Bob',_) were dropped"},
     {"bag", no_argument, nullptr, nullptr, OPT_BAG, Only(MODE_COMPARE),
      "with --compare, compare the results as multisets"},
     {"explain", optional_argument, "[=WHEN]", "auto, always or never", OPT_EXPLAIN,
@@ -111,6 +117,26 @@ const SOptionInfo& FindInfo(int code)
 {
     return *std::find_if(std::begin(kOptionInfo), std::end(kOptionInfo),
                          [code](const SOptionInfo& info) { return info.code == code; });
+}
+
+// The code of the option written "--name".
+int FindCode(const std::string& written)
+{
+    return std::find_if(std::begin(kOptionInfo), std::end(kOptionInfo),
+                        [&written](const SOptionInfo& info)
+                        { return written == std::string("--") + info.name; })
+        ->code;
+}
+
+// " REPORT" for a mode whose option takes a value, as the usage writes it; empty otherwise.
+std::string ValueOf(const SMode& mode)
+{
+    if (mode.option == nullptr)
+    {
+        return std::string();
+    }
+    const SOptionInfo& info = FindInfo(FindCode(mode.option));
+    return info.hasArgument == required_argument ? std::string(" ") + info.argument : "";
 }
 
 std::string OptionName(int code)
@@ -283,6 +309,11 @@ void COptionReader::Apply(int code, const char* value)
         case OPT_SQL:
             SetMode(MODE_SQL, code);
             return;
+        case OPT_WHY:
+        case OPT_WHY_NOT:
+            SetMode(code == OPT_WHY ? MODE_WHY : MODE_WHY_NOT, code);
+            m_Options.asked = value;
+            return;
         default:
             ApplyValue(code, value);
             return;
@@ -328,7 +359,7 @@ bool COptionReader::CheckFileCount(bool anyOption)
         count >= mode.leastFiles && (count <= mode.mostFiles || (plain && !anyOption));
     if (!good && (anyOption || !plain))
     {
-        const std::string value = mode.value != nullptr ? std::string(" ") + mode.value : "";
+        const std::string value = ValueOf(mode);
         Fail(std::string(plain ? "expected " : std::string(mode.option) + value + " expects ") +
              mode.operands + ", got " + std::to_string(count) +
              (count == 1 ? " file name" : " file names"));
@@ -425,9 +456,8 @@ void WriteHelp(std::ostream& out)
     {
         if (mode.option != nullptr)
         {
-            out << "  or:  raeval " << mode.option
-                << (mode.value != nullptr ? std::string(" ") + mode.value : std::string())
-                << " [OPTION]... " << mode.operands << "\n";
+            out << "  or:  raeval " << mode.option << ValueOf(mode) << " [OPTION]... "
+                << mode.operands << "\n";
         }
     }
     out << "Evaluate the relational-algebra query in INPUT over the tables in INPUT, and\n"

@@ -19,7 +19,9 @@ enum ERunMode
     MODE_CHECK,    // --check INPUT
     MODE_COMPARE,  // --compare REFERENCE ANSWER
     MODE_SQL,      // --sql INPUT [OUTPUT]
-    MODE_HTML      // --html REPORT INPUT
+    MODE_HTML,     // --html REPORT INPUT
+    MODE_WHY,      // --why RECORD INPUT
+    MODE_WHY_NOT   // --why-not PATTERN INPUT
 };
 
 // When the located diagnostic follows an error report.
@@ -47,6 +49,8 @@ struct SOptions
     bool sqlQueryOnly = false;
     std::optional<EResultFormat> result;  // none: the whole record, not the result alone
     int threads = 0;                      // 0: as many as there are cores
+    // --why's RECORD or --why-not's PATTERN, as written; the front end reads it.
+    std::string asked;
     // In the order given. A plain command line without any option may carry more than two;
     // the run uses the first two.
     std::vector<std::string> files;

@@ -18,6 +18,10 @@ public:
     virtual ~CLoadObserver() = default;
     // A table's header begins; name is its name's span.
     virtual void OnTable(const SSourceSpan& name) = 0;
+    // The table's records begin on line, in the file's numbering. Each record takes one whole
+    // line and the lines of a table's records follow each other, so its record i stands on
+    // line + i, whichever way the line was read.
+    virtual void OnRecords(int line) = 0;
     // An int field of the column whose text is more or less than a number, read as far as it
     // makes one, or as 0.
     virtual void OnLenientNumber(int column, const SLexeme& field, const SSourceSpan& span) = 0;
@@ -55,6 +59,7 @@ class CLoadNotes : public CLoadObserver
 {
 public:
     void OnTable(const SSourceSpan& name) override { tables.push_back(name); }
+    void OnRecords(int line) override { recordLines.push_back(line); }
     void OnLenientNumber(int column, const SLexeme& field, const SSourceSpan& span) override
     {
         Add(SLoadNote::LENIENT_NUMBER, column, field, span);
@@ -80,6 +85,8 @@ public:
 
     // The span of each table's name in its header, in load order.
     std::vector<SSourceSpan> tables;
+    // The line of each table's first record, in load order (OnRecords).
+    std::vector<int> recordLines;
     // Where loading ended at a lexeme that cannot begin a table; unplaced when it ran to the
     // end of the input.
     SSourceSpan stop;

@@ -167,6 +167,10 @@ void CTableLoader::ReadRecords(CTable* table)
     CRecordLineReader plainLines(*table, m_Execution);
     const CLexer::LineReader lines = std::ref(plainLines);
     const bool fast = m_Execution.IsParallel();
+    if (m_pObserver != nullptr)
+    {
+        m_pObserver->OnRecords(m_Lexer.GetSpan().position.line);
+    }
     while (!AtLineEnd())
     {
         char* record = table->CreateRecord();

@@ -50,6 +50,12 @@ expect "--sql --sql-query-only" raeval --s
 expect "--budget" raeval --compare --bu
 expect "" raeval --threads ""
 expect "" raeval --budget ""
+expect "" raeval --why ""
+expect "" raeval --why-not "'B"
+expect "--why --why-not" raeval --wh
+# The value of --why is no file name: the next word may still be an option.
+expect "--tables --threads --trace" raeval --why "'Ann',1" --t
+expect "--tables --threads --trace" raeval --why-not = _ --t
 expect "input.txt" raeval --counterexample in
 expect "input.txt" raeval --tables in
 expect "input.txt" raeval --html in

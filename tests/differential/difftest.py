@@ -72,15 +72,19 @@ class Col:
 class Rel:
     """A relation of the query: raeval's table name, schema and attribute map (every name that
     finds a column, to its position), and the SQL that yields its records as the columns c0..,
-    followed by key columns o0.. whose ascending order is raeval's record order."""
+    followed by key columns o0.. whose ascending order is raeval's record order. op says how it
+    is computed, for a model that evaluates the query itself: ("table", t) for input table t,
+    ("select", rel, condition SQL over s.c0..), ("project", rel, positions), ("rename", rel),
+    ("union" or "minus" or "product", left rel, right rel)."""
 
-    def __init__(self, name, cols, amap, sql, nkeys, rows):
+    def __init__(self, name, cols, amap, sql, nkeys, rows, op=None):
         self.name = name
         self.cols = cols
         self.amap = amap
         self.sql = sql
         self.nkeys = nkeys
         self.rows = rows
+        self.op = op
 
     def layout(self):
         return tuple(c.layout() for c in self.cols)
@@ -210,7 +214,7 @@ class Case:
                                                                          r))
             self.sql_teardown.append("DROP TABLE %s;" % sqlname)
             self.env[name] = Rel(name.encode(), cols, current_name_map(cols),
-                                 "SELECT * FROM %s" % sqlname, 1, len(records))
+                                 "SELECT * FROM %s" % sqlname, 1, len(records), ("table", t))
 
     def input_file(self):
         rng = self.rng
@@ -384,7 +388,8 @@ class Case:
         cols = list(rel.cols)
         return ([b"select", b"("] + tokens + [b","] + ctoks + [b")"],
                 Rel(b"select(" + rel.name + b"," + printed + b")", cols, current_name_map(cols),
-                    "SELECT * FROM (%s) AS s WHERE %s" % (rel.sql, sql), rel.nkeys, rel.rows))
+                    "SELECT * FROM (%s) AS s WHERE %s" % (rel.sql, sql), rel.nkeys, rel.rows,
+                    ("select", rel, sql)))
 
     def project(self, source, names=None):
         rng = self.rng
@@ -404,7 +409,7 @@ class Case:
         return ([b"project", b"("] + tokens + [b","] + self.name_list(names) + [b")"],
                 Rel(name, cols, current_name_map(cols),
                     "SELECT DISTINCT %s FROM (%s) AS s" % (", ".join(sel), rel.sql),
-                    max(len(cols), 1), rel.rows))
+                    max(len(cols), 1), rel.rows, ("project", rel, idx)))
 
     def rename(self, source):
         rng = self.rng
@@ -417,7 +422,7 @@ class Case:
         for i, n in enumerate(names):
             cols[i] = cols[i].renamed(n)
             amap[n] = i
-        result = Rel(new_name.encode(), cols, amap, rel.sql, rel.nkeys, rel.rows)
+        result = Rel(new_name.encode(), cols, amap, rel.sql, rel.nkeys, rel.rows, ("rename", rel))
         self.env[new_name] = result
         return ([b"rename", b"("] + tokens + [b",", new_name.encode(), b"("] +
                 self.name_list(names) + [b")", b")"], result)
@@ -438,7 +443,8 @@ class Case:
                     current_name_map(cols),
                     "SELECT %s FROM (%s) %s SELECT %s FROM (%s)" % (sel, lrel.sql, word, sel,
                                                                    rrel.sql),
-                    max(k, 1), lrel.rows + (rrel.rows if form == "union" else 0)))
+                    max(k, 1), lrel.rows + (rrel.rows if form == "union" else 0),
+                    (form, lrel, rrel)))
 
     def product(self, left, right):
         (ltoks, lrel), (rtoks, rrel) = left, right
@@ -453,7 +459,7 @@ class Case:
                     current_name_map(cols),
                     "SELECT %s FROM (%s) AS l CROSS JOIN (%s) AS r" % (", ".join(sel), lrel.sql,
                                                                        rrel.sql),
-                    lrel.nkeys + rrel.nkeys, lrel.rows * rrel.rows))
+                    lrel.nkeys + rrel.nkeys, lrel.rows * rrel.rows, ("product", lrel, rrel)))
 
     # --- conditions -------------------------------------------------------------------------
 

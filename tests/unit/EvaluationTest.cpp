@@ -180,6 +180,56 @@ TEST(EvaluationTest, ObservedReadingNotesWhatARunLetsPass)
     EXPECT_EQ(plain.GetFile().GetTables().size(), 2u);
 }
 
+// Each record's line, from its table's first record line and its index, whichever way the line
+// was read: the fast reader of plain lines (two threads) or lexeme by lexeme. Each record's
+// first field holds its own line number.
+TEST(EvaluationTest, ObservedReadingPlacesEveryRecordOnItsLine)
+{
+    std::string text = "T\n\nT(a int,\n  s char(9))  remark\n";  // a header over two lines
+    int line = 5;
+    // Plain, a surplus field, a missing one, blanks, a CRLF line end, a number with more.
+    for (const char* rest : {", 'x'", ", 'y', 'surplus'", "", "  , 'z'", ",'w'\r", "-, 'v'"})
+    {
+        text += std::to_string(line++) + rest + "\n";
+    }
+    text += "\n\nU(a int, b int)\n";
+    line += 3;
+    for (int i = 0; i < 3000; ++i)  // plain lines, more than the fast reader's first window
+    {
+        text += std::to_string(line++) + ", 1\n";
+    }
+    text += std::to_string(line) + ", 'odd'\n" + std::to_string(line + 1) + ", 2";
+    line += 2;
+    text += "\n\nV(a int)\n\nW(a int)\r\n";  // a table without records, a CRLF header
+    line += 4;
+    text += std::to_string(line) + "\r\n";
+    for (int threads : {1, 2})
+    {
+        SEvaluationSettings settings;
+        settings.observe = true;
+        settings.execution = QueryEvaluator::CExecution(threads);
+        CEvaluation evaluation("in.txt", settings);
+        ASSERT_EQ(ReadAll(evaluation, text), NONE);
+        const std::vector<QueryEvaluator::CTable*>& tables = evaluation.GetFile().GetTables();
+        const std::vector<int>& first = evaluation.GetNotes()->recordLines;
+        ASSERT_EQ(first.size(), tables.size());
+        EXPECT_EQ(tables[0]->GetRecordCount(), 6u);
+        EXPECT_EQ(tables[1]->GetRecordCount(), 3002u);
+        EXPECT_EQ(tables[2]->GetRecordCount(), 0u);
+        EXPECT_EQ(tables[3]->GetRecordCount(), 1u);
+        for (size_t t = 0; t < tables.size(); ++t)
+        {
+            const QueryEvaluator::CAttribute* number = tables[t]->GetAttribute(0);
+            const std::vector<char*>& records = tables[t]->GetRecords();
+            for (size_t i = 0; i < records.size(); ++i)
+            {
+                ASSERT_EQ(number->GetIntValue(records[i]), first[t] + static_cast<int>(i))
+                    << "table " << t << ", record " << i << ", threads " << threads;
+            }
+        }
+    }
+}
+
 TEST(EvaluationTest, ComparisonsAndTextAfterTheQueryArePlaced)
 {
     CEvaluation evaluation = Observed();

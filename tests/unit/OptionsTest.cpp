@@ -38,7 +38,7 @@ SParsed Parse(const std::vector<std::string>& words)
 // The options that were set, in one line, so that a table row can say what it expects.
 std::string Show(const SOptions& options)
 {
-    const char* const kModes[] = {"plain", "check", "compare", "sql"};
+    const char* const kModes[] = {"plain", "check", "compare", "sql", "html", "why", "why-not"};
     const char* const kDialects[] = {"sqlite", "postgresql", "duckdb"};
     const char* const kFormats[] = {"csv", "tsv", "json", "markdown", "text"};
     std::ostringstream shown;
@@ -53,6 +53,10 @@ std::string Show(const SOptions& options)
     if (!options.counterexample.empty())
     {
         shown << " counterexample=" << options.counterexample;
+    }
+    if (options.mode == QueryEvaluator::MODE_WHY || options.mode == QueryEvaluator::MODE_WHY_NOT)
+    {
+        shown << " asked=[" << options.asked << "]";
     }
     shown << " files:";
     for (const std::string& file : options.files)
@@ -111,6 +115,16 @@ const SGoodCase kGoodCases[] = {
      "sql sql-query-only budget=2 dialect=postgresql threads=0 result=none files: [in] [-]"},
     {{"--dialect=duckdb", "--sql", "in"},
      "sql budget=2 dialect=duckdb threads=0 result=none files: [in]"},
+    // --why and --why-not carry the record or pattern they ask about, as written; the front
+    // end reads it. An empty one is the record of a result without columns.
+    {{"--why", "'Ann',52000", "in"},
+     std::string("why") + kDefaults + " asked=['Ann',52000] files: [in]"},
+    {{"in", "--why-not=_, 'x'"},
+     std::string("why-not") + kDefaults + " asked=[_, 'x'] files: [in]"},
+    {{"--why", "", "--threads", "2", "--explain", "-"},
+     "why explain budget=2 dialect=sqlite threads=2 result=none asked=[] files: [-]"},
+    {{"--why", "1", "--why", "2", "in"}, std::string("why") + kDefaults + " asked=[2] files: [in]"},
+    {{"--why-", "_", "in"}, std::string("why-not") + kDefaults + " asked=[_] files: [in]"},
     // --help and --version need no file name; unambiguous prefixes are the options.
     {{"--help"}, std::string("plain help") + kDefaults + " files:"},
     {{"--version", "a", "b", "c"},
@@ -155,6 +169,8 @@ const SBadCase kBadCases[] = {
     {{"--bag=1", "in", "out"}, "option '--bag' doesn't allow an argument"},
     // A missing argument.
     {{"--result"}, "option '--result' requires an argument"},
+    {{"--why"}, "option '--why' requires an argument"},
+    {{"--wh", "x", "in"}, "option '--wh' is ambiguous"},
     {{"--threads"}, "option '--threads' requires an argument"},
     // Wrong values.
     {{"--threads", "0", "in", "out"}, "--threads needs a positive integer"},
@@ -176,6 +192,8 @@ const SBadCase kBadCases[] = {
     // Two modes.
     {{"--check", "--sql", "in"}, "--check and --sql cannot be used together"},
     {{"--sql", "--compare", "a", "b"}, "--sql and --compare cannot be used together"},
+    {{"--why", "x", "--why-not", "x", "in"}, "--why and --why-not cannot be used together"},
+    {{"--check", "--why", "x", "in"}, "--check and --why cannot be used together"},
     // The file names that the mode takes.
     {{"--trace", "in"}, "expected INPUT OUTPUT, got 1 file name"},
     {{"--result", "csv", "in", "out", "extra"}, "expected INPUT OUTPUT, got 3 file names"},
@@ -185,6 +203,8 @@ const SBadCase kBadCases[] = {
     {{"--compare", "a", "b", "c"}, "--compare expects REFERENCE ANSWER, got 3 file names"},
     {{"--sql"}, "--sql expects INPUT [OUTPUT], got 0 file names"},
     {{"--sql", "a", "b", "c"}, "--sql expects INPUT [OUTPUT], got 3 file names"},
+    {{"--why", "x", "in", "out"}, "--why RECORD expects INPUT, got 2 file names"},
+    {{"--why-not", "_"}, "--why-not PATTERN expects INPUT, got 0 file names"},
     // An option that the mode does not use is refused, never ignored.
     {{"--bag", "in", "out"}, "--bag works only with --compare"},
     {{"in", "out", "--budget", "3"}, "--budget works only with --compare"},
@@ -193,6 +213,8 @@ const SBadCase kBadCases[] = {
     {{"--check", "in", "--explain"}, "--explain does not work with --check"},
     {{"--sql", "--result=csv", "in"}, "--result does not work with --sql"},
     {{"--compare", "--dialect=duckdb", "a", "b"}, "--dialect works only with --sql"},
+    {{"--why", "x", "--trace", "in"}, "--trace does not work with --why"},
+    {{"--why-not", "x", "--result", "csv", "in"}, "--result does not work with --why-not"},
     {{"--explain=sometimes", "in", "out"}, "--explain needs auto, always or never"},
     // The first problem is named, though a later word holds another.
     {{"--foo", "--bar", "in", "out"}, "unrecognized option '--foo'"},
@@ -230,17 +252,23 @@ TEST(OptionsTest, HelpListsEveryOption)
 {
     std::ostringstream help;
     QueryEvaluator::WriteHelp(help);
-    for (const char* option :
-         {"--help", "--version", "--trace", "--explain[=WHEN]", "--check", "--compare", "--bag",
-          "--budget SECONDS", "--counterexample FILE", "--sql", "--dialect NAME",
-          "--sql-query-only", "--result FORMAT", "--threads N"})
+    for (const char* option : {"--help", "--version", "--trace", "--explain[=WHEN]", "--check",
+                               "--compare", "--bag", "--budget SECONDS", "--counterexample FILE",
+                               "--sql", "--dialect NAME", "--sql-query-only", "--result FORMAT",
+                               "--threads N", "--why RECORD", "--why-not PATTERN"})
     {
         EXPECT_NE(help.str().find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
-    for (const char* codes :
-         {"  a run: 0 ", "  with --check: 0 ", "  with --compare: 0 ", "  with --sql: 0 "})
+    for (const char* codes : {"  a run: 0 ", "  with --check: 0 ", "  with --compare: 0 ",
+                              "  with --sql: 0 ", "  with --why: 0 ", "  with --why-not: 0 "})
     {
         EXPECT_NE(help.str().find(codes), std::string::npos) << codes;
+    }
+    for (const char* usage : {"  or:  raeval --check [OPTION]... INPUT\n",
+                              "  or:  raeval --why RECORD [OPTION]... INPUT\n",
+                              "  or:  raeval --why-not PATTERN [OPTION]... INPUT\n"})
+    {
+        EXPECT_NE(help.str().find(usage), std::string::npos) << usage;
     }
 }
 
