@@ -19,6 +19,9 @@ const std::vector<SMode> kModes = {
      "2 after a wrong command line or when a file cannot be evaluated"},
     {MODE_SQL, "--sql", "INPUT [OUTPUT]", 1, 2, RunSql, 1, 1,
      "0 when the SQL was written, 1 after a wrong command line or an error"},
+    {MODE_SHELL, "--shell", "[INPUT]", 0, 1, RunShell, 1, 1,
+     "0 when every query and command of the session succeeded, 1 when any failed, INPUT could "
+     "not be loaded, or after a wrong command line"},
 };
 
 }  // namespace

@@ -37,6 +37,7 @@ enum EOptionCode
     OPT_SQL_QUERY_ONLY,
     OPT_RESULT,
     OPT_THREADS,
+    OPT_SHELL,
     OPT_TABLES
 };
 
@@ -62,7 +63,8 @@ const SOptionInfo kOptionInfo[] = {
     {"help", no_argument, nullptr, nullptr, OPT_HELP, kAnyMode, "show this help and exit"},
     {"version", no_argument, nullptr, nullptr, OPT_VERSION, kAnyMode, "show the version and exit"},
     {"result", required_argument, "FORMAT", "csv, tsv, json, markdown or text", OPT_RESULT,
-     Only(MODE_PLAIN), "write the result alone: csv, tsv, json, markdown, text"},
+     Only(MODE_PLAIN) | Only(MODE_SHELL),
+     "write the result alone, or --shell's results: csv, tsv, json, markdown, text"},
     {"tables", required_argument, "FILE", "a file name", OPT_TABLES, kAnyMode,
      "read the tables from FILE; the input files hold only their query"},
     {"check", no_argument, nullptr, nullptr, OPT_CHECK, kAnyMode,
@@ -75,6 +77,8 @@ const SOptionInfo kOptionInfo[] = {
      Only(MODE_COMPARE), "with --compare, write to FILE an input they differ on"},
     {"sql", no_argument, nullptr, nullptr, OPT_SQL, kAnyMode,
      "translate the query and tables of INPUT into SQL"},
+    {"shell", no_argument, nullptr, nullptr, OPT_SHELL, kAnyMode,
+     "query the tables of INPUT interactively, or as standard input says"},
     {"dialect", required_argument, "NAME", "sqlite, postgresql or duckdb", OPT_DIALECT,
      Only(MODE_SQL), "--sql's dialect: sqlite (default), postgresql, duckdb"},
     {"sql-query-only", no_argument, nullptr, nullptr, OPT_SQL_QUERY_ONLY, Only(MODE_SQL),
@@ -82,10 +86,10 @@ const SOptionInfo kOptionInfo[] = {
     {"bag", no_argument, nullptr, nullptr, OPT_BAG, Only(MODE_COMPARE),
      "with --compare, compare the results as multisets"},
     {"explain", optional_argument, "[=WHEN]", "auto, always or never", OPT_EXPLAIN,
-     kAnyMode & ~Only(MODE_CHECK),
+     kAnyMode & ~Only(MODE_CHECK) & ~Only(MODE_SHELL),
      "after an error report, show where it is, with a hint: auto (when standard error is a "
      "terminal; the default), always (--explain alone), never"},
-    {"trace", no_argument, nullptr, nullptr, OPT_TRACE, Only(MODE_PLAIN),
+    {"trace", no_argument, nullptr, nullptr, OPT_TRACE, Only(MODE_PLAIN) | Only(MODE_SHELL),
      "write the evaluated plan with its counts to stderr"},
     {"threads", required_argument, "N", "a positive integer", OPT_THREADS, kAnyMode,
      "use at most N threads (default: one per core); any N above 1 loads, sorts and prints "
@@ -175,6 +179,7 @@ public:
     }
     void CheckModes();
     bool CheckFileCount(bool anyOption);
+    void CheckShellInputs();
 
 private:
     void SetMode(ERunMode mode, int code);
@@ -271,6 +276,9 @@ void COptionReader::Apply(int code, const char* value)
         case OPT_SQL:
             SetMode(MODE_SQL, code);
             return;
+        case OPT_SHELL:
+            SetMode(MODE_SHELL, code);
+            return;
         default:
             ApplyValue(code, value);
             return;
@@ -321,6 +329,17 @@ bool COptionReader::CheckFileCount(bool anyOption)
              (count == 1 ? " file name" : " file names"));
     }
     return good;
+}
+
+// A session reads its lines from standard input, which cannot hold a file as well.
+void COptionReader::CheckShellInputs()
+{
+    const std::vector<std::string>& files = m_Options.files;
+    if (m_Options.mode == MODE_SHELL &&
+        (std::find(files.begin(), files.end(), "-") != files.end() || m_Options.tables == "-"))
+    {
+        Fail("--shell reads its queries from standard input, so no file can be -");
+    }
 }
 
 }  // namespace
@@ -402,7 +421,9 @@ bool ParseOptions(int argc, char* const argv[], SOptions& options, std::string& 
         return true;
     }
     reader.CheckModes();
-    return reader.CheckFileCount(anyOption) && problem.empty();
+    const bool counted = reader.CheckFileCount(anyOption);
+    reader.CheckShellInputs();
+    return counted && problem.empty();
 }
 
 void WriteHelp(std::ostream& out)

@@ -18,7 +18,8 @@ enum ERunMode
     MODE_PLAIN,    // INPUT OUTPUT
     MODE_CHECK,    // --check INPUT
     MODE_COMPARE,  // --compare REFERENCE ANSWER
-    MODE_SQL       // --sql INPUT [OUTPUT]
+    MODE_SQL,      // --sql INPUT [OUTPUT]
+    MODE_SHELL     // --shell [INPUT]
 };
 
 // When the located diagnostic follows an error report.
