@@ -90,6 +90,8 @@ bool CShell::Load(const std::string& name, std::string* query)
 
 bool CShell::Adopt(std::unique_ptr<CEvaluation> load)
 {
+    m_Loaded.push_back(load->GetFile().GetName());
+    m_Loaded.push_back(load->GetFile().GetTablesName());
     if (load->GetError() != nullptr)
     {
         CSourceLines lines = SourceLinesOf(*load);

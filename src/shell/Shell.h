@@ -86,9 +86,9 @@ public:
     // ShellCommands.cpp).
     struct SWord
     {
-        std::string text;  // without the quotes that may enclose it
-        int column;        // from 1, on its line
-        size_t length;     // as written, quotes included
+        std::string text;   // without the quotes that may enclose it
+        int column = 1;     // from 1, on its line
+        size_t length = 0;  // as written, quotes included
     };
     struct SCommand
     {
@@ -153,6 +153,8 @@ private:
     SWord m_Command;
     int m_CommandLineNumber = 0;
     std::unique_ptr<std::ofstream> m_pOutput;
+    // The files loaded, which .output must not empty.
+    std::vector<std::string> m_Loaded;
     std::optional<SQuery> m_LastQuery;
     bool m_bQuit = false;
     bool m_bFailed = false;

@@ -3,6 +3,7 @@
 
 #include "common/stdafx.h"
 #include "shell/Shell.h"
+#include "cli/Files.h"
 #include "diagnose/Suggest.h"
 #include "sql/SqlWriter.h"
 
@@ -103,6 +104,7 @@ void CShell::RunCommand(const std::string& line)
     if (command == commands.end())
     {
         std::vector<std::string> names;
+        names.reserve(commands.size());
         for (const SCommand& row : commands)
         {
             names.emplace_back(row.name);
@@ -171,6 +173,7 @@ void CShell::Schema(const std::vector<SWord>& operands)
         if (table == nullptr)
         {
             std::vector<std::string> names;
+            names.reserve(tables.size());
             for (const CTable* held : tables)
             {
                 names.push_back(held->GetName());
@@ -269,6 +272,15 @@ void CShell::Output(const std::vector<SWord>& operands)
     if (operands.empty() || operands[0].text == "-")
     {
         m_pOutput.reset();
+        return;
+    }
+    try
+    {
+        CheckNotAnInput(operands[0].text, m_Loaded);
+    }
+    catch (const Common::Exception& error)
+    {
+        Fail(error.GetMessage(), operands[0], "a file that was loaded is not emptied");
         return;
     }
     auto file = std::make_unique<std::ofstream>(operands[0].text, std::ios::out | std::ios::trunc);
