@@ -100,7 +100,8 @@ bool CShell::Adopt(std::unique_ptr<CEvaluation> load)
         m_bFailed = true;
         return false;
     }
-    // A query that ran may read tables that this load replaces.
+    // No evaluation of a query is kept past its result (.sql plans the last one again), so
+    // none reads the tables that this load may replace and free.
     m_Session.Adopt(std::move(load));
     return true;
 }
