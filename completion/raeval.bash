@@ -7,7 +7,7 @@ _raeval()
     local current=${COMP_WORDS[COMP_CWORD]} previous=""
     ((COMP_CWORD > 1)) && previous=${COMP_WORDS[COMP_CWORD - 1]}
     local options="--help --version --result --tables --check --compare --budget --counterexample
-        --sql --shell --dialect --sql-query-only --bag --explain --trace --threads"
+        --sql --shell --dialect --sql-query-only --bag --explain --trace --threads --html"
     # "--result=c" arrives as the words "--result", "=" and "c", and "--result=" as "--result"
     # and "=". --explain takes a value only after "=".
     local after_equals=0
@@ -36,7 +36,7 @@ _raeval()
         --budget | --threads)
             return
             ;;
-        --counterexample | --tables)
+        --counterexample | --tables | --html)
             mapfile -t COMPREPLY < <(compgen -f -- "$current")
             return
             ;;
@@ -52,7 +52,7 @@ _raeval()
         fi
         case $word in
             --) options_ended=1 ;;
-            --result | --dialect | --budget | --threads | --counterexample | --tables)
+            --result | --dialect | --budget | --threads | --counterexample | --tables | --html)
                 value_next=1
                 ;;
         esac

@@ -1,5 +1,6 @@
 // Runs the whole program on the fuzzer's bytes as its input file, as main does: the bytes are
-// written to a file, the evaluator runs from the two file names and any report goes to a stream.
+// written to a file, the program runs on the two file names and any report goes to a stream.
+// The playground's evaluation (WebApi.h) then runs on the same bytes and must agree.
 //
 // The heap is bounded here, so that an input that legitimately asks for more memory than the
 // budget (a huge char(N), a vast product) takes the program's "Not enough memory." path, as it
@@ -20,7 +21,9 @@
 #include <sstream>
 #include <string>
 
-#include "cli/QueryEvaluator.h"
+#include "cli/Driver.h"
+#include "web/EvaluationJson.h"
+#include "web/WebApi.h"
 
 // The linker sends the program's own calls of the C allocation functions here (--wrap), so that
 // they count against the budget too; the __real_ functions are the sanitizer's.
@@ -153,17 +156,26 @@ std::string ReadFile(const std::string& name)
     return text.str();
 }
 
+// The program on the input and output files, on threads threads, its report going to err.
+int RunProgram(int threads, std::ostream& err)
+{
+    std::string words[] = {"raeval", "--threads", std::to_string(threads), g_InputName,
+                           g_OutputName};
+    char* argv[] = {words[0].data(), words[1].data(), words[2].data(),
+                    words[3].data(), words[4].data(), nullptr};
+    std::istringstream in;
+    std::ostringstream out;
+    return QueryEvaluator::RunProgram(5, argv, in, out, err, false);
+}
+
 // Two threads must give the same exit code, report and output as one. Memory is the exception:
 // two threads hold other buffers, so either run may meet the budget where the other did not.
 void CompareWithTwoThreads(int status, const std::string& report)
 {
     const std::string output = status == 0 ? ReadFile(g_OutputName) : std::string();
-    QueryEvaluator::SRunSettings settings;
-    settings.threads = 2;
     std::ostringstream err;
     g_HeapLimit = __sanitizer_get_current_allocated_bytes() + kHeapBudget;
-    const int twoStatus = QueryEvaluator::CQueryEvaluator::Run(g_InputName.c_str(),
-                                                               g_OutputName.c_str(), err, settings);
+    const int twoStatus = RunProgram(2, err);
     g_HeapLimit = SIZE_MAX;
     const char kMemory[] = "Not enough memory.";
     if (report.find(kMemory) != std::string::npos || err.str().find(kMemory) != std::string::npos)
@@ -177,6 +189,39 @@ void CompareWithTwoThreads(int status, const std::string& report)
     if (status == 0 && ReadFile(g_OutputName) != output)
     {
         Fail("two threads write another output than one", g_OutputName);
+    }
+}
+
+// The playground's evaluation of the same bytes must fail where the run fails, with its report,
+// and its JSON must be written whole, whatever bytes the texts hold.
+void CompareWithPage(const std::string& input, int status, const std::string& report)
+{
+    const char kMemory[] = "Not enough memory.";
+    std::string json;
+    g_HeapLimit = __sanitizer_get_current_allocated_bytes() + kHeapBudget;
+    QueryEvaluator::SEvaluation evaluation = QueryEvaluator::EvaluateInput(input, 100);
+    try
+    {
+        json = QueryEvaluator::EvaluationJson(evaluation);
+    }
+    catch (const std::bad_alloc&)
+    {
+        evaluation.report = kMemory;
+    }
+    g_HeapLimit = SIZE_MAX;
+    if (report.find(kMemory) != std::string::npos ||
+        evaluation.report.find(kMemory) != std::string::npos)
+    {
+        return;
+    }
+    if (evaluation.failed != (status != 0) || evaluation.report != report)
+    {
+        Fail("the page's evaluation reports otherwise than the run",
+             report + "----\n" + evaluation.report);
+    }
+    if (json.rfind("{\"version\":1,\"kind\":\"evaluation\",", 0) != 0 || json.back() != '}')
+    {
+        Fail("the page's evaluation is not written whole", json.substr(0, 200));
     }
 }
 
@@ -216,10 +261,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::ostringstream err;
     g_HeapLimit = __sanitizer_get_current_allocated_bytes() + kHeapBudget;
-    int status =
-        QueryEvaluator::CQueryEvaluator::Run(g_InputName.c_str(), g_OutputName.c_str(), err);
+    int status = RunProgram(1, err);
     g_HeapLimit = SIZE_MAX;
     CompareWithTwoThreads(status, err.str());
+    CompareWithPage(std::string(reinterpret_cast<const char*>(data), size), status, err.str());
 
     // A run ends in a result and silence, or in exactly one report.
     const std::string report = err.str();

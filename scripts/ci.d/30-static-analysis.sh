@@ -10,7 +10,8 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_EXPORT_COMPILE_COMM
     -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DRAEVAL_TESTS=OFF >/dev/null
 
 echo "clang-tidy"
-sources=$(find src -name '*.cpp' | sort)
+# WebBindings.cpp is built by emcc alone, against emscripten's headers, which this build lacks.
+sources=$(find src -name '*.cpp' ! -name WebBindings.cpp | sort)
 log=$build/clang-tidy.log
 # shellcheck disable=SC2086
 if ! clang-tidy -p "$build" --quiet $sources >"$log" 2>&1; then

@@ -147,7 +147,7 @@ bool CRun::Explains() const
 CEvaluation& CRun::NewEvaluation(const std::string& name, bool observe)
 {
     SEvaluationSettings settings;
-    settings.threads = Threads();
+    settings.execution = CExecution(Threads());
     settings.observe = observe;
     m_Evaluations.push_back(std::make_unique<CEvaluation>(name, settings));
     return *m_Evaluations.back();

@@ -10,16 +10,19 @@ namespace
 
 // In the order of ERunMode.
 const std::vector<SMode> kModes = {
-    {MODE_PLAIN, nullptr, "INPUT OUTPUT", 2, 2, RunPlain, 1, 1,
+    {MODE_PLAIN, nullptr, nullptr, "INPUT OUTPUT", 2, 2, RunPlain, 1, 1,
      "0 when the result was written, 1 after a wrong command line or an error"},
-    {MODE_CHECK, "--check", "INPUT", 1, 1, RunCheck, 2, 1,
+    {MODE_CHECK, "--check", nullptr, "INPUT", 1, 1, RunCheck, 2, 1,
      "0 when there is nothing to say, 1 with warnings only, 2 with an error"},
-    {MODE_COMPARE, "--compare", "REFERENCE ANSWER", 2, 2, RunCompare, 2, 2,
+    {MODE_COMPARE, "--compare", nullptr, "REFERENCE ANSWER", 2, 2, RunCompare, 2, 2,
      "0 when the results are equal and no counterexample was found, 1 when they differ, "
      "2 after a wrong command line or when a file cannot be evaluated"},
-    {MODE_SQL, "--sql", "INPUT [OUTPUT]", 1, 2, RunSql, 1, 1,
+    {MODE_SQL, "--sql", nullptr, "INPUT [OUTPUT]", 1, 2, RunSql, 1, 1,
      "0 when the SQL was written, 1 after a wrong command line or an error"},
-    {MODE_SHELL, "--shell", "[INPUT]", 0, 1, RunShell, 1, 1,
+    {MODE_HTML, "--html", "REPORT", "INPUT", 1, 1, RunHtml, 1, 1,
+     "0 when the query was evaluated and the page written, 1 when the run failed (the page "
+     "shows it) or no page could be written"},
+    {MODE_SHELL, "--shell", nullptr, "[INPUT]", 0, 1, RunShell, 1, 1,
      "0 when every query and command of the session succeeded, 1 when any failed, INPUT could "
      "not be loaded, or after a wrong command line"},
 };

@@ -15,8 +15,10 @@ class CRun;
 struct SMode
 {
     ERunMode mode;
-    // The option that asks for the mode; null for the plain run.
+    // The option that asks for the mode; null for the plain run. Its value, as the usage
+    // names it; null when it takes none.
     const char* option;
+    const char* value;
     // The file names as the usage writes them, and how many it takes.
     const char* operands;
     size_t leastFiles;

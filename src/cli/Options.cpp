@@ -37,8 +37,9 @@ enum EOptionCode
     OPT_SQL_QUERY_ONLY,
     OPT_RESULT,
     OPT_THREADS,
-    OPT_SHELL,
-    OPT_TABLES
+    OPT_TABLES,
+    OPT_HTML,
+    OPT_SHELL
 };
 
 // The modes an option works in, as bits of ERunMode.
@@ -56,7 +57,7 @@ struct SOptionInfo
     const char* needs;     // what a wrong argument is told to be
     int code;
     unsigned modes;
-    const char* help;
+    const char* help;  // a line end goes on in the column of the first line
 };
 
 const SOptionInfo kOptionInfo[] = {
@@ -65,7 +66,7 @@ const SOptionInfo kOptionInfo[] = {
     {"result", required_argument, "FORMAT", "csv, tsv, json, markdown or text", OPT_RESULT,
      Only(MODE_PLAIN) | Only(MODE_SHELL),
      "write the result alone, or --shell's results: csv, tsv, json, markdown, text"},
-    {"tables", required_argument, "FILE", "a file name", OPT_TABLES, kAnyMode,
+    {"tables", required_argument, "FILE", "a file name", OPT_TABLES, kAnyMode & ~Only(MODE_HTML),
      "read the tables from FILE; the input files hold only their query"},
     {"check", no_argument, nullptr, nullptr, OPT_CHECK, kAnyMode,
      "check the query and tables of INPUT, write nothing"},
@@ -77,6 +78,8 @@ const SOptionInfo kOptionInfo[] = {
      Only(MODE_COMPARE), "with --compare, write to FILE an input they differ on"},
     {"sql", no_argument, nullptr, nullptr, OPT_SQL, kAnyMode,
      "translate the query and tables of INPUT into SQL"},
+    {"html", required_argument, "REPORT", "a file name", OPT_HTML, kAnyMode,
+     "write the run of INPUT as a one-file HTML page to REPORT"},
     {"shell", no_argument, nullptr, nullptr, OPT_SHELL, kAnyMode,
      "query the tables of INPUT interactively, or as standard input says"},
     {"dialect", required_argument, "NAME", "sqlite, postgresql or duckdb", OPT_DIALECT,
@@ -87,13 +90,14 @@ const SOptionInfo kOptionInfo[] = {
      "with --compare, compare the results as multisets"},
     {"explain", optional_argument, "[=WHEN]", "auto, always or never", OPT_EXPLAIN,
      kAnyMode & ~Only(MODE_CHECK) & ~Only(MODE_SHELL),
-     "after an error report, show where it is, with a hint: auto (when standard error is a "
-     "terminal; the default), always (--explain alone), never"},
+     "after an error report, show where it is, with a hint:\n"
+     "auto (on a terminal; the default), always (--explain), never"},
     {"trace", no_argument, nullptr, nullptr, OPT_TRACE, Only(MODE_PLAIN) | Only(MODE_SHELL),
      "write the evaluated plan with its counts to stderr"},
-    {"threads", required_argument, "N", "a positive integer", OPT_THREADS, kAnyMode,
-     "use at most N threads (default: one per core); any N above 1 loads, sorts and prints "
-     "large tables on two"},
+    {"threads", required_argument, "N", "a positive integer", OPT_THREADS,
+     kAnyMode & ~Only(MODE_HTML),
+     "at most N threads (default: one per core); with N > 1\n"
+     "a second one loads, sorts and prints large tables"},
 };
 
 std::vector<option> LongOptions()
@@ -225,6 +229,14 @@ void COptionReader::ApplyValue(int code, const char* value)
             m_Options.tables = value;
             good = !m_Options.tables.empty();
             break;
+        case OPT_HTML:
+            m_Options.html = value;
+            good = !m_Options.html.empty();
+            if (good)
+            {
+                SetMode(MODE_HTML, code);
+            }
+            break;
         case OPT_RESULT:
             good = FindResultFormat(value, format);
             m_Options.result = good ? std::optional<EResultFormat>(format) : m_Options.result;
@@ -324,7 +336,8 @@ bool COptionReader::CheckFileCount(bool anyOption)
         count >= mode.leastFiles && (count <= mode.mostFiles || (plain && !anyOption));
     if (!good && (anyOption || !plain))
     {
-        Fail(std::string(plain ? "expected " : std::string(mode.option) + " expects ") +
+        const std::string value = mode.value != nullptr ? std::string(" ") + mode.value : "";
+        Fail(std::string(plain ? "expected " : std::string(mode.option) + value + " expects ") +
              mode.operands + ", got " + std::to_string(count) +
              (count == 1 ? " file name" : " file names"));
     }
@@ -433,7 +446,9 @@ void WriteHelp(std::ostream& out)
     {
         if (mode.option != nullptr)
         {
-            out << "  or:  raeval " << mode.option << " [OPTION]... " << mode.operands << "\n";
+            out << "  or:  raeval " << mode.option
+                << (mode.value != nullptr ? std::string(" ") + mode.value : std::string())
+                << " [OPTION]... " << mode.operands << "\n";
         }
     }
     out << "Evaluate the relational-algebra query in INPUT over the tables in INPUT, and\n"
@@ -449,7 +464,13 @@ void WriteHelp(std::ostream& out)
             name += (info.hasArgument == optional_argument ? "" : " ") + std::string(info.argument);
         }
         name.resize(std::max<size_t>(name.size() + 2, 24), ' ');
-        out << "  " << name << info.help << "\n";
+        // A help of more lines goes on under its first, in the same column.
+        std::string help = info.help;
+        for (size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
+        {
+            help.insert(at + 1, name.size() + 2, ' ');
+        }
+        out << "  " << name << help << "\n";
     }
     out << "  -h                      the same as --help\n\nExit status:\n";
     for (const SMode& mode : AllModes())

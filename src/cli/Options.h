@@ -19,6 +19,7 @@ enum ERunMode
     MODE_CHECK,    // --check INPUT
     MODE_COMPARE,  // --compare REFERENCE ANSWER
     MODE_SQL,      // --sql INPUT [OUTPUT]
+    MODE_HTML,     // --html REPORT INPUT
     MODE_SHELL     // --shell [INPUT]
 };
 
@@ -42,6 +43,7 @@ struct SOptions
     double budget = 2.0;         // seconds, above 0
     std::string counterexample;  // empty: none asked for
     std::string tables;          // empty: the tables follow the query in its file
+    std::string html;            // --html's report file
     ESqlDialect dialect = SQL_DIALECT_SQLITE;
     bool sqlQueryOnly = false;
     std::optional<EResultFormat> result;  // none: the whole record, not the result alone

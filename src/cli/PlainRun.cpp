@@ -8,8 +8,6 @@
 #include "output/ResultFormat.h"
 #include "output/TablePrint.h"
 
-#include <future>
-
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
@@ -21,7 +19,7 @@ void WriteQueryAndTables(const CQueryFile& file, std::ostream& out)
     out << file.GetQuery() << "\n\n";
     for (const CTable* table : file.GetTables())
     {
-        PrintTable(out, *table, 1);
+        PrintTable(out, *table, CExecution());
         out << "\n";
     }
 }
@@ -58,25 +56,28 @@ int RunPlain(CRun& run)
     CInputFiles inputs(options.files[0], options.tables, run.In(), diagnose);
     COutputFile output(options.files[1], inputs.GetNames(), run.Out());
     CEvaluation& evaluation = run.NewEvaluation(inputs.GetName(), diagnose);
-    std::future<void> echo;
+    const CExecution execution(run.Threads());
+    bool evaluated = false;
+    const auto evaluate = [&evaluation, &evaluated]
+    { evaluated = evaluation.Plan() && evaluation.Run(); };
     if (inputs.Read(evaluation) && !options.result)
     {
         const CQueryFile& file = evaluation.GetFile();
         std::ostream& out = output.Stream();
-        if (run.Threads() > 1)
+        const auto echo = [&file, &out] { WriteQueryAndTables(file, out); };
+        if (execution.IsParallel())
         {
-            echo =
-                std::async(std::launch::async, [&file, &out] { WriteQueryAndTables(file, out); });
+            execution.RunAlongside(echo, evaluate);
         }
         else
         {
-            WriteQueryAndTables(file, out);
+            echo();
+            evaluate();
         }
     }
-    const bool evaluated = evaluation.Plan() && evaluation.Run();
-    if (echo.valid())
+    else
     {
-        echo.get();
+        evaluate();
     }
     if (!evaluated)
     {
@@ -88,7 +89,7 @@ int RunPlain(CRun& run)
     }
     else
     {
-        PrintTable(output.Stream(), evaluation.GetResult(), run.Threads());
+        PrintTable(output.Stream(), evaluation.GetResult(), execution);
     }
     if (options.trace)
     {

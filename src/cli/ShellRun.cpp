@@ -91,7 +91,7 @@ int RunShell(CRun& run)
 {
     const SOptions& options = run.Options();
     SEvaluationSettings evaluation;
-    evaluation.threads = run.Threads();
+    evaluation.execution = CExecution(run.Threads());
     CSession session(evaluation);
     SShellSettings settings;
     settings.format = options.result.value_or(RESULT_TEXT);

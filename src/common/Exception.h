@@ -41,12 +41,13 @@ inline std::string ComposeString(const char* format, ...)
 namespace Common_5D0C2B4E_93A1_4F6B_8E27_1C9A4D3B7E60
 {
 
-// A table's name and its columns with their types, as the query or the file declared them.
+// A table's name, its columns' names, and its columns with their types as a header lists
+// them ("x int, s char(3)").
 struct SSchemaNote
 {
     std::string name;
     std::vector<std::string> columns;
-    std::vector<std::string> types;  // "int", "char(8)"
+    std::string columnList;
 };
 
 // What the raiser knew besides the arguments, for the hints of a diagnostic.
@@ -62,8 +63,9 @@ struct SErrorContext
     // ILLEGAL_ATTRIBUTE: the name stood for an operand of a comparison, where a text or a
     // number could have been meant.
     bool operand = false;
-    // NOT_AS_EXPECTED after a record's field: the field's column in schemas[0]; -1 elsewhere.
-    int column = -1;
+    // NOT_AS_EXPECTED after a record's field: the type of the field's column ("int",
+    // "char(8)"); empty elsewhere.
+    std::string columnType;
     // An error about a file as a whole: why the system refused it ("a directory", or the
     // system's own words); empty when not known.
     std::string reason;

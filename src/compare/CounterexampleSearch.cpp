@@ -186,18 +186,18 @@ void CCounterexampleSearch::Load(const SInstance& instance)
     {
         CTable& table = *m_Tables[t];
         const std::vector<SDomain>& domains = m_Domains[t];
-        const std::vector<CAttribute*>& schema = table.GetSchema();
+        const CRecordLayout& layout = table.GetLayout();
         table.DestroyRecords();
         const uint32_t* value = instance.values[t].data();
         for (size_t r = 0; r < instance.counts[t]; ++r)
         {
             char* record = table.CreateRecord();
-            for (size_t c = 0; c < schema.size(); ++c, ++value)
+            for (size_t c = 0; c < layout.GetCount(); ++c, ++value)
             {
                 // The field's bytes as the record holds them, its terminator and padding included.
-                const std::string& field = domains[c].fields[*value];
-                // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
-                std::memcpy(record + schema[c]->GetOffset(), field.data(), field.size());
+                const SField& field = layout[c];
+                field.CopyFrom(record, SField{0, field.size, field.isInt},
+                               domains[c].fields[*value].data());
             }
             table.Insert(record);
         }

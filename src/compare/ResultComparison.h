@@ -41,18 +41,9 @@ public:
     size_t GetAnswerCount() const { return m_Answer.size(); }
 
 private:
-    struct SField
-    {
-        size_t offset;
-        bool isInt;
-    };
-
-    void Prepare(const CTable& table, std::vector<SField>& fields,
-                 std::vector<const char*>& records) const;
+    void Prepare(const CTable& table, std::vector<const char*>& records) const;
 
     bool m_Bag;
-    std::vector<SField> m_ReferenceFields;
-    std::vector<SField> m_AnswerFields;
     std::vector<const char*> m_Reference;
     std::vector<const char*> m_Answer;
     std::vector<const char*> m_Missing;

@@ -119,16 +119,21 @@ void CValueDomains::AddValues(const CTable& table)
 // Constants are tried first and fresh values are the simplest.
 SDomain CValueDomains::DomainOf(const CAttribute& column) const
 {
-    const size_t size = static_cast<size_t>(column.GetSize());
-    if (column.GetType() == TYPE_INT)
+    // The field alone, at offset 0 of a buffer of its size.
+    const SField field{0, column.GetField().size, column.GetField().isInt};
+    const size_t size = field.size;
+    if (field.isInt)
     {
         const std::vector<int> fresh(std::begin(kFreshIntegers), std::end(kFreshIntegers));
-        auto encode = [](int value)
-        { return std::string(reinterpret_cast<const char*>(&value), sizeof value); };
+        auto encode = [field](int value)
+        {
+            std::string bytes(field.size, '\0');
+            field.WriteInt(bytes.data(), value);
+            return bytes;
+        };
         return MakeDomain(Joined(m_IntConstants, fresh, m_IntValues),
                           Joined(fresh, m_IntConstants, m_IntValues), encode);
     }
-    // A char(N) field holds up to N bytes of text, its terminator and zeros after it.
     auto fitting = [size](const std::vector<std::string>& texts)
     {
         std::vector<std::string> fit;
@@ -140,11 +145,11 @@ SDomain CValueDomains::DomainOf(const CAttribute& column) const
         fitting(std::vector<std::string>(std::begin(kFreshTexts), std::end(kFreshTexts)));
     const std::vector<std::string> constants = fitting(m_TextConstants);
     const std::vector<std::string> values = fitting(m_TextValues);
-    auto encode = [size](const std::string& text)
+    auto encode = [field](const std::string& text)
     {
-        std::string field(size, '\0');
-        field.replace(0, text.size(), text);
-        return field;
+        std::string bytes(field.size, '\0');
+        field.WriteText(bytes.data(), text.data(), text.size(), false);
+        return bytes;
     };
     return MakeDomain(Joined(constants, fresh, values), Joined(fresh, constants, values), encode);
 }

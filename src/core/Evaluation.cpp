@@ -16,13 +16,13 @@ CEvaluation::CEvaluation(std::string name, SEvaluationSettings settings)
 
 bool CEvaluation::Read(std::istream& input)
 {
-    return Attempt([&] { m_File.Read(input, m_Settings.threads, m_pNotes.get()); });
+    return Attempt([&] { m_File.Read(input, m_Settings.execution, m_pNotes.get()); });
 }
 
 bool CEvaluation::Read(std::istream& input, std::istream& tables, const std::string& tablesName)
 {
     return Attempt(
-        [&] { m_File.ReadApart(input, tables, tablesName, m_Settings.threads, m_pNotes.get()); });
+        [&] { m_File.ReadApart(input, tables, tablesName, m_Settings.execution, m_pNotes.get()); });
 }
 
 void CEvaluation::KeepSource(const std::string& name, std::shared_ptr<const std::string> bytes)
@@ -45,7 +45,7 @@ CSourceLines CEvaluation::GetSourceLines() const
 
 bool CEvaluation::ReadTables(std::istream& tables)
 {
-    return Attempt([&] { m_File.ReadTablesAlone(tables, m_Settings.threads, m_pNotes.get()); });
+    return Attempt([&] { m_File.ReadTablesAlone(tables, m_Settings.execution, m_pNotes.get()); });
 }
 
 bool CEvaluation::ReadQuery(const std::vector<std::string>& lines, int firstLine, size_t fileOffset)
@@ -75,7 +75,7 @@ bool CEvaluation::Run()
         [&]
         {
             m_pEvaluator =
-                std::make_unique<CPlanEvaluator>(m_File.GetPlan(), m_Inputs, m_Settings.threads);
+                std::make_unique<CPlanEvaluator>(m_File.GetPlan(), m_Inputs, m_Settings.execution);
             m_pResult = &m_pEvaluator->Evaluate();
         });
 }

@@ -7,6 +7,7 @@
 
 #include "common/stdafx.h"
 #include "common/Exception.h"
+#include "common/Execution.h"
 #include "diagnose/Diagnostic.h"
 #include "diagnose/ReadNotes.h"
 #include "input/SourceLines.h"
@@ -20,8 +21,8 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 
 struct SEvaluationSettings
 {
-    // Up to this many threads (at least 1); nothing that the evaluation gives depends on it.
-    int threads = 1;
+    // Whether work may use a second thread; nothing that the evaluation gives depends on it.
+    CExecution execution;
     // Observe the reading, for the warnings of --check and the hints of a diagnostic: what the
     // loader reads leniently and where it stops, the comparisons as written. Off, the reading
     // pays nothing for it.

@@ -28,17 +28,6 @@ std::string Quoted(const std::string& text)
     return "'" + text + "'";
 }
 
-// "x int, s char(3)"
-std::string Columns(const SSchemaNote& schema)
-{
-    std::string columns;
-    for (size_t i = 0; i < schema.columns.size(); ++i)
-    {
-        columns += (columns.empty() ? "" : ", ") + schema.columns[i] + " " + schema.types[i];
-    }
-    return columns;
-}
-
 // The comparison symbol at the start of text, such as "<=" or "=".
 std::string LeadingSymbol(const std::string& text)
 {
@@ -589,10 +578,7 @@ std::string CReportExplainer::FieldFollowedHint(const std::string& found) const
 // Whether the field that the error follows is of an int column.
 bool CReportExplainer::IsIntColumn() const
 {
-    const SErrorContext& context = m_Error.GetContext();
-    return !context.schemas.empty() && context.column >= 0 &&
-           static_cast<size_t>(context.column) < context.schemas[0].types.size() &&
-           context.schemas[0].types[static_cast<size_t>(context.column)] == "int";
+    return m_Error.GetContext().columnType == "int";
 }
 
 void CReportExplainer::HintExpectedInTables(const std::string& expected, const std::string& found)
@@ -661,8 +647,8 @@ void CReportExplainer::HintIncompatible()
         return;
     }
     Add("union and minus need operands whose columns agree in number, type and length: " +
-        Quoted(schemas[0].name) + " has (" + Columns(schemas[0]) + "), " + Quoted(schemas[1].name) +
-        " has (" + Columns(schemas[1]) + ")");
+        Quoted(schemas[0].name) + " has (" + schemas[0].columnList + "), " +
+        Quoted(schemas[1].name) + " has (" + schemas[1].columnList + ")");
 }
 
 void CReportExplainer::HintTooManyNames(const std::string& table)
@@ -673,7 +659,7 @@ void CReportExplainer::HintTooManyNames(const std::string& table)
         return;
     }
     Add(Quoted(table) + " has " + std::to_string(schemas[0].columns.size()) + " columns (" +
-        Columns(schemas[0]) + "); rename gives a new name to each of the first");
+        schemas[0].columnList + "); rename gives a new name to each of the first");
 }
 
 void CReportExplainer::HintType(const std::string& type)

@@ -3,8 +3,6 @@
 #include "input/CharacterClasses.h"
 #include "table/Operand.h"
 
-#include <future>
-
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
@@ -17,6 +15,10 @@ const size_t kFirstWindow = 512;
 const size_t kParallelBytes = size_t(1) << 18;
 // How often a second thread looks whether the first has stopped.
 const size_t kStopCheckLines = 1024;
+// Records this large are left to the lexemes: a run holds few of them, and every byte of a run's
+// records is written (they are not cleared), where a record that the lexemes fill is created
+// empty, so that a short text in a large char(N) leaves most of its pages untouched.
+const size_t kLargeRecord = size_t(1) << 20;
 
 // The blanks of a plain line: the few of the lexer's white space that plain files hold.
 inline bool IsBlank(char c)
@@ -64,15 +66,12 @@ const char* WindowEnd(const char* begin, const char* end, size_t size)
 
 }  // namespace
 
-CRecordLineReader::CRecordLineReader(CTable& table, int threads)
-    : m_Table(table), m_Threads(threads), m_RecordSize(static_cast<size_t>(table.GetRecordSize()))
+CRecordLineReader::CRecordLineReader(CTable& table, const CExecution& execution)
+    : m_Table(table),
+      m_Execution(execution),
+      m_RecordSize(static_cast<size_t>(table.GetRecordSize())),
+      m_Layout(table.GetLayout())
 {
-    for (const CAttribute* attribute : table.GetSchema())
-    {
-        m_Columns.push_back(SColumn{static_cast<size_t>(attribute->GetOffset()),
-                                    static_cast<size_t>(attribute->GetSize()),
-                                    attribute->GetType() == TYPE_INT});
-    }
 }
 
 // The lines are read in windows that double while every line in them is plain, so that the
@@ -80,7 +79,7 @@ CRecordLineReader::CRecordLineReader(CTable& table, int threads)
 CLexer::SLinesRead CRecordLineReader::operator()(const char* begin, const char* end)
 {
     CLexer::SLinesRead read{0, 0};
-    if (m_Columns.empty())
+    if (m_Layout.GetCount() == 0 || m_RecordSize >= kLargeRecord)
     {
         return read;
     }
@@ -106,7 +105,7 @@ CLexer::SLinesRead CRecordLineReader::ReadRun(const char* begin, const char* end
     size_t count = static_cast<size_t>(std::count(begin, end, '\n'));
     char* records = m_Table.CreateRecordRun(count);
     const CLexer::SLinesRead read =
-        m_Threads > 1 && static_cast<size_t>(end - begin) >= kParallelBytes
+        m_Execution.IsParallel() && static_cast<size_t>(end - begin) >= kParallelBytes
             ? ReadOnTwoThreads(begin, end, records, count)
             : ReadLines(begin, end, records, count, nullptr);
     m_Table.DestroyRecordRun(records + read.lines * m_RecordSize, count - read.lines);
@@ -129,20 +128,22 @@ CLexer::SLinesRead CRecordLineReader::ReadOnTwoThreads(const char* begin, const 
         return ReadLines(begin, end, records, count, nullptr);
     }
     std::atomic<bool> stop(false);
-    std::future<CLexer::SLinesRead> second =
-        std::async(std::launch::async,
-                   [this, split, end, records, firstLines, count, &stop] {
-                       return ReadLines(split, end, records + firstLines * m_RecordSize,
-                                        count - firstLines, &stop);
-                   });
-    const CLexer::SLinesRead read = ReadLines(begin, split, records, firstLines, nullptr);
+    CLexer::SLinesRead read{0, 0};
+    CLexer::SLinesRead rest{0, 0};
+    m_Execution.RunAlongside(
+        [&] {
+            rest = ReadLines(split, end, records + firstLines * m_RecordSize, count - firstLines,
+                             &stop);
+        },
+        [&]
+        {
+            read = ReadLines(begin, split, records, firstLines, nullptr);
+            stop = read.lines < firstLines;
+        });
     if (read.lines < firstLines)
     {
-        stop = true;
-        second.wait();
         return read;
     }
-    const CLexer::SLinesRead rest = second.get();
     return {read.bytes + rest.bytes, read.lines + rest.lines};
 }
 
@@ -174,7 +175,7 @@ CLexer::SLinesRead CRecordLineReader::ReadLines(const char* begin, const char* e
 const char* CRecordLineReader::ReadLine(const char* line, char* record) const
 {
     const char* c = line;
-    for (size_t i = 0; i < m_Columns.size(); ++i)
+    for (size_t i = 0; i < m_Layout.GetCount(); ++i)
     {
         c = SkipBlanks(c);
         if (i > 0)
@@ -185,9 +186,8 @@ const char* CRecordLineReader::ReadLine(const char* line, char* record) const
             }
             c = SkipBlanks(c + 1);
         }
-        const SColumn& column = m_Columns[i];
-        c = column.isInt ? ReadInt(c, record + column.offset)
-                         : ReadText(c, record + column.offset, column.size);
+        const SField& field = m_Layout[i];
+        c = field.isInt ? ReadInt(c, field, record) : ReadText(c, field, record);
         if (c == nullptr || !EndsField(*c))
         {
             return nullptr;
@@ -199,30 +199,31 @@ const char* CRecordLineReader::ReadLine(const char* line, char* record) const
 
 // An optional minus and digits within the int range. The blanks and the plus sign that
 // ScanInteger would take too are not part of a number lexeme.
-const char* CRecordLineReader::ReadInt(const char* field, char* target)
+const char* CRecordLineReader::ReadInt(const char* text, const SField& field, char* record)
 {
-    if (!IsDigit(field[*field == '-' ? 1 : 0]))
+    if (!IsDigit(text[*text == '-' ? 1 : 0]))
     {
         return nullptr;
     }
     int value;
     const char* end = nullptr;
-    if (ScanInteger(field, value, &end) != SCAN_OK)
+    if (ScanInteger(text, value, &end) != SCAN_OK)
     {
         return nullptr;
     }
-    std::memcpy(target, &value, sizeof value);
+    field.WriteInt(record, value);
     return end;
 }
 
-// A quoted text closed on its line, or a name; its bytes and zeros up to the column's size.
-const char* CRecordLineReader::ReadText(const char* field, char* target, size_t size)
+// A quoted text closed on its line, or a name; its bytes and zeros up to the column's size: the
+// records of a run were not cleared.
+const char* CRecordLineReader::ReadText(const char* text, const SField& field, char* record)
 {
-    const char* text = field;
-    const char* c = field;
+    const char* begin = text;
+    const char* c = text;
     if (*c == '\'')
     {
-        text = ++c;
+        begin = ++c;
         while (*c != '\'' && *c != '\n' && *c != '\0')
         {
             ++c;
@@ -243,14 +244,11 @@ const char* CRecordLineReader::ReadText(const char* field, char* target, size_t 
     {
         return nullptr;
     }
-    const size_t length = static_cast<size_t>(c - text);
-    if (length >= size)
+    if (!field.WriteText(record, begin, static_cast<size_t>(c - begin), true))
     {
         return nullptr;
     }
-    std::memcpy(target, text, length);
-    std::memset(target + length, 0, size - length);
-    return *field == '\'' ? c + 1 : c;
+    return *text == '\'' ? c + 1 : c;
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -4,6 +4,7 @@
 #define RAEVAL_RECORDLINES_H
 
 #include "common/stdafx.h"
+#include "common/Execution.h"
 #include "input/Lexer.h"
 #include "table/Table.h"
 
@@ -19,39 +20,32 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 // empty one, a missing, surplus or empty field, a value out of range, anything else) is left,
 // with the lines after it, to the loader's lexemes, which give it the records, errors and
 // notes they always gave: a plain line reads as its lexemes would read it, so the table is the
-// same either way.
+// same either way. Records of a megabyte or more are all left to the lexemes.
 class CRecordLineReader
 {
 public:
-    // The table must outlive the reader; with more than one thread, long runs of lines are
-    // split over two.
-    CRecordLineReader(CTable& table, int threads);
+    // The table must outlive the reader; where execution allows, long runs of lines are split
+    // over two threads.
+    CRecordLineReader(CTable& table, const CExecution& execution);
 
     // Appends the records of the plain lines at the start of [begin, end), whole lines, to the
     // table, and says how many lines and bytes they took.
     CLexer::SLinesRead operator()(const char* begin, const char* end);
 
 private:
-    struct SColumn
-    {
-        size_t offset;
-        size_t size;  // a char(N) column's N + 1
-        bool isInt;
-    };
-
     CLexer::SLinesRead ReadRun(const char* begin, const char* end);
     CLexer::SLinesRead ReadLines(const char* begin, const char* end, char* records, size_t count,
                                  const std::atomic<bool>* stop) const;
     CLexer::SLinesRead ReadOnTwoThreads(const char* begin, const char* end, char* records,
                                         size_t count) const;
     const char* ReadLine(const char* line, char* record) const;
-    static const char* ReadInt(const char* field, char* target);
-    static const char* ReadText(const char* field, char* target, size_t size);
+    static const char* ReadInt(const char* text, const SField& field, char* record);
+    static const char* ReadText(const char* text, const SField& field, char* record);
 
     CTable& m_Table;
-    int m_Threads;
+    CExecution m_Execution;
     size_t m_RecordSize;
-    std::vector<SColumn> m_Columns;
+    const CRecordLayout& m_Layout;
 };
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -164,9 +164,9 @@ void CTableLoader::AddColumn(CTable* table, const std::string& name, int length)
 // without being looked at.
 void CTableLoader::ReadRecords(CTable* table)
 {
-    CRecordLineReader plainLines(*table, m_Threads);
+    CRecordLineReader plainLines(*table, m_Execution);
     const CLexer::LineReader lines = std::ref(plainLines);
-    const bool fast = m_Threads > 1;
+    const bool fast = m_Execution.IsParallel();
     while (!AtLineEnd())
     {
         char* record = table->CreateRecord();
@@ -210,7 +210,7 @@ void CTableLoader::ReportNotSeparator(const CTable& table, int column)
 {
     SErrorContext context = m_Lexer.GetContext();
     context.schemas = {SchemaNoteOf(table)};
-    context.column = column;
+    context.columnType = table.GetAttribute(column)->GetTypeName();
     throw Common::Exception(EErrorKind::NOT_AS_EXPECTED, {",", m_Lexer->text},
                             m_Lexer.GetMissingSpan(), std::move(context));
 }

@@ -3,6 +3,7 @@
 #define RAEVAL_TABLELOADER_H
 
 #include "common/stdafx.h"
+#include "common/Execution.h"
 #include "input/Lexer.h"
 #include "input/LoadNotes.h"
 #include "table/Table.h"
@@ -24,10 +25,11 @@ class CTableLoader
 public:
     // Reads from lexer, which must stand before the table section's first lexeme. An observer,
     // when given, is told every lenient read and where loading stopped; it must outlive the
-    // loader. With more than one thread, plain record lines are read straight from their bytes
-    // (RecordLines.h), on up to two threads; the tables are the same.
-    explicit CTableLoader(CLexer& lexer, CLoadObserver* observer = nullptr, int threads = 1)
-        : m_Lexer(lexer), m_pObserver(observer), m_Threads(threads)
+    // loader. Where execution allows parallel work, plain record lines are read straight from
+    // their bytes (RecordLines.h), on up to two threads; the tables are the same.
+    explicit CTableLoader(CLexer& lexer, CLoadObserver* observer = nullptr,
+                          const CExecution& execution = CExecution())
+        : m_Lexer(lexer), m_pObserver(observer), m_Execution(execution)
     {
     }
     CTableLoader(const CTableLoader&) = delete;
@@ -55,7 +57,7 @@ private:
 
     CLexer& m_Lexer;
     CLoadObserver* m_pObserver;
-    int m_Threads;
+    CExecution m_Execution;
     // The span of the name of the table whose header is read: a header whose columns add up to
     // records too large is reported there.
     SSourceSpan m_TableName;

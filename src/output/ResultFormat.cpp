@@ -24,7 +24,7 @@ const SFormatName kFormatNames[] = {
 
 bool IsInt(const CAttribute* attribute)
 {
-    return attribute->GetType() == TYPE_INT;
+    return attribute->GetField().isInt;
 }
 
 // A number in decimal, a text as it is stored.

@@ -2,26 +2,13 @@
 
 #include "common/stdafx.h"
 #include "output/TablePrint.h"
-#include "table/AttributeInt.h"
-#include "table/AttributeString.h"
 #include "table/Prefetch.h"
-
-#include <charconv>
-#include <future>
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
 namespace
 {
-
-// How one column prints, straight from the record.
-struct SPrintedField
-{
-    size_t offset;
-    size_t size;
-    bool isInt;
-};
 
 // Collects printed text in a block of its own and hands it to the stream block by block.
 class CPrintBuffer
@@ -69,28 +56,6 @@ private:
 
 const size_t kBoundedLine = 1 << 12;
 
-// An int or text field as it prints, at out; returns the end. There must be room for 11
-// characters or the field's size and two quotes.
-inline char* PrintField(char* out, const SPrintedField& field, const char* record)
-{
-    const char* value = record + field.offset;
-    if (field.isInt)
-    {
-        return std::to_chars(out, out + 11, CAttributeInt::ReadField(value)).ptr;
-    }
-    const size_t length = CAttributeString::FieldLength(value, field.size);
-    *out++ = '\'';
-    std::memcpy(out, value, length);
-    out += length;
-    *out++ = '\'';
-    return out;
-}
-
-}  // namespace
-
-namespace
-{
-
 // A chunk's printed text, in memory that is reused from chunk to chunk without being cleared.
 struct SChunkText
 {
@@ -110,29 +75,24 @@ struct SChunkText
 };
 
 // The records from begin to end, each on its line, into text. Every line has at most
-// longestLine characters.
-void FormatBounded(const std::vector<SPrintedField>& fields, const std::vector<char*>& records,
-                   size_t begin, size_t end, size_t longestLine, SChunkText& text)
+// layout.PrintedSize() characters.
+void FormatBounded(const CRecordLayout& layout, const std::vector<char*>& records, size_t begin,
+                   size_t end, SChunkText& text)
 {
-    char* const start = text.Room((end - begin) * longestLine);
+    char* const start = text.Room((end - begin) * layout.PrintedSize());
     char* out = start;
     for (size_t r = begin; r < end; ++r)
     {
         PrefetchAhead(records, r);
-        for (size_t i = 0; i < fields.size(); ++i)
-        {
-            *out = ',';
-            out += i != 0;
-            out = PrintField(out, fields[i], records[r]);
-        }
+        out = layout.Print(out, records[r]);
         *out++ = '\n';
     }
     text.size = static_cast<size_t>(out - start);
 }
 
 // Two threads format every other chunk of records while the records go out in order.
-void PrintInParallel(std::ostream& out, const std::vector<SPrintedField>& fields,
-                     const std::vector<char*>& records, size_t longestLine)
+void PrintInParallel(std::ostream& out, const CRecordLayout& layout,
+                     const std::vector<char*>& records, const CExecution& execution)
 {
     const size_t kChunk = size_t(1) << 14;
     SChunkText first;
@@ -141,47 +101,59 @@ void PrintInParallel(std::ostream& out, const std::vector<SPrintedField>& fields
     {
         const size_t middle = std::min(records.size(), begin + kChunk);
         const size_t end = std::min(records.size(), middle + kChunk);
-        std::future<void> later =
-            std::async(std::launch::async, [&, middle, end]
-                       { FormatBounded(fields, records, middle, end, longestLine, second); });
-        FormatBounded(fields, records, begin, middle, longestLine, first);
-        out.write(first.data.get(), static_cast<std::streamsize>(first.size));
-        later.get();
+        execution.RunAlongside(
+            [&, middle, end] { FormatBounded(layout, records, middle, end, second); },
+            [&, begin, middle]
+            {
+                FormatBounded(layout, records, begin, middle, first);
+                out.write(first.data.get(), static_cast<std::streamsize>(first.size));
+            });
         out.write(second.data.get(), static_cast<std::streamsize>(second.size));
+    }
+}
+
+// Records whose lines have at most longestLine characters, which the buffer holds: one check
+// for room per record, not one per field.
+void PrintBounded(CPrintBuffer& buffer, const CRecordLayout& layout,
+                  const std::vector<char*>& records, size_t longestLine)
+{
+    for (size_t r = 0; r < records.size(); ++r)
+    {
+        PrefetchAhead(records, r);
+        char* end = layout.Print(buffer.Reserve(longestLine), records[r]);
+        *end++ = '\n';
+        buffer.Commit(end);
+    }
+}
+
+// Records whose lines may be longer than a buffer holds (a large char(N)): each line is made
+// to the length of what its fields hold.
+void PrintUnbounded(CPrintBuffer& buffer, const CRecordLayout& layout,
+                    const std::vector<char*>& records)
+{
+    std::string line;
+    for (const char* record : records)
+    {
+        line.clear();
+        layout.Append(line, record);
+        line += '\n';
+        buffer.Append(line.data(), line.size());
     }
 }
 
 }  // namespace
 
-std::ostream& PrintTable(std::ostream& out, const CTable& table, int threads)
+// Most tables have a bound on the length of a printed record that the buffer holds easily.
+std::ostream& PrintTable(std::ostream& out, const CTable& table, const CExecution& execution)
 {
-    std::string header = table.GetName() + "(";
-    const std::vector<CAttribute*>& schema = table.GetSchema();
-    std::vector<SPrintedField> fields;
-    for (size_t i = 0; i < schema.size(); ++i)
-    {
-        const CAttribute* attribute = schema[i];
-        header += i == 0 ? "" : ", ";
-        header += attribute->GetNameRef();
-        header += ' ';
-        header += attribute->GetTypeName();
-        fields.push_back(SPrintedField{static_cast<size_t>(attribute->GetOffset()),
-                                       static_cast<size_t>(attribute->GetSize()),
-                                       attribute->GetType() == TYPE_INT});
-    }
-    header += ")\n";
-    // Most tables have a bound on the length of a printed record that the buffer holds
-    // easily: then each record needs one check for room, not one per field.
-    size_t longestLine = 1;
-    for (const SPrintedField& field : fields)
-    {
-        longestLine += field.isInt ? 12 : field.size + 3;
-    }
+    const std::string header = table.GetHeader() + "\n";
+    const CRecordLayout& layout = table.GetLayout();
+    const size_t longestLine = layout.PrintedSize();
     const std::vector<char*>& records = table.GetRecords();
-    if (threads > 1 && longestLine <= kBoundedLine && records.size() >= kParallelRecords)
+    if (execution.IsParallel() && longestLine <= kBoundedLine && records.size() >= kParallelRecords)
     {
         out.write(header.data(), static_cast<std::streamsize>(header.size()));
-        PrintInParallel(out, fields, records, longestLine);
+        PrintInParallel(out, layout, records, execution);
         return out.flush();
     }
     {
@@ -189,28 +161,11 @@ std::ostream& PrintTable(std::ostream& out, const CTable& table, int threads)
         buffer.Append(header.data(), header.size());
         if (longestLine <= kBoundedLine)
         {
-            for (size_t r = 0; r < records.size(); ++r)
-            {
-                PrefetchAhead(records, r);
-                char* end = buffer.Reserve(longestLine);
-                for (size_t i = 0; i < fields.size(); ++i)
-                {
-                    *end = ',';
-                    end += i != 0;
-                    end = PrintField(end, fields[i], records[r]);
-                }
-                *end++ = '\n';
-                buffer.Commit(end);
-            }
+            PrintBounded(buffer, layout, records, longestLine);
         }
         else
         {
-            for (const char* record : records)
-            {
-                const std::string line = RecordLine(table, record);
-                buffer.Append(line.data(), line.size());
-                buffer.Append("\n", 1);
-            }
+            PrintUnbounded(buffer, layout, records);
         }
     }
     return out.flush();
@@ -218,26 +173,13 @@ std::ostream& PrintTable(std::ostream& out, const CTable& table, int threads)
 
 std::ostream& operator<<(std::ostream& out, const CTable& table)
 {
-    return PrintTable(out, table, 1);
+    return PrintTable(out, table, CExecution());
 }
 
-// Each field is printed as the table printer prints it, behind its comma.
 std::string RecordLine(const CTable& table, const char* record)
 {
     std::string line;
-    std::string text;
-    const std::vector<CAttribute*>& schema = table.GetSchema();
-    for (size_t i = 0; i < schema.size(); ++i)
-    {
-        const SPrintedField field{static_cast<size_t>(schema[i]->GetOffset()),
-                                  static_cast<size_t>(schema[i]->GetSize()),
-                                  schema[i]->GetType() == TYPE_INT};
-        // The field's size bounds what it prints.
-        text.assign(field.size + 12, ',');
-        char* begin = text.data();
-        text.resize(static_cast<size_t>(PrintField(begin + (i != 0), field, record) - begin));
-        line += text;
-    }
+    table.GetLayout().Append(line, record);
     return line;
 }
 

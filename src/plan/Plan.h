@@ -15,8 +15,8 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 // One operation. Its schema is the table that the operation gives, without records: the
 // derived name (what the output file prints), the columns with their types and offsets, and
 // every name that finds each column. The schema is built from the children's schemas by the
-// same table operations that evaluation uses, so a plan that could be built evaluates without
-// any report but a lack of memory.
+// operation's schema builder (TableAlgebra.h), which makes every check of the operation, so a
+// plan that could be built evaluates without any report but a lack of memory.
 class CPlanNode
 {
 public:

@@ -14,7 +14,8 @@ namespace
 const size_t kNoTarget = static_cast<size_t>(-1);
 }  // namespace
 
-CPlanEvaluator::CPlanEvaluator(const CPlan& plan, std::vector<const CTable*> inputs, int threads)
+CPlanEvaluator::CPlanEvaluator(const CPlan& plan, std::vector<const CTable*> inputs,
+                               const CExecution& execution)
     : m_Plan(plan),
       m_Inputs(std::move(inputs)),
       m_Children(plan.GetNodes().size()),
@@ -22,7 +23,7 @@ CPlanEvaluator::CPlanEvaluator(const CPlan& plan, std::vector<const CTable*> inp
       m_Results(plan.GetNodes().size(), nullptr),
       m_Tables(plan.GetNodes().size()),
       m_Trace(plan.GetNodes().size()),
-      m_Threads(threads)
+      m_Execution(execution)
 {
     for (size_t index = 0; index < plan.GetNodes().size(); ++index)
     {
@@ -140,26 +141,26 @@ const CTable* CPlanEvaluator::Compute(size_t index, SNodeTrace& trace)
         case CPlanNode::TABLE:
             break;
         case CPlanNode::SELECT:
-            operand(0).SelectInto(node.GetCondition(), result);
+            Select(operand(0), *node.GetCondition(), result);
             break;
         case CPlanNode::PROJECT:
-            operand(0).ProjectInto(node.GetColumns(), result, m_Threads);
+            Project(operand(0), node.GetColumns(), result, m_Execution);
             break;
         case CPlanNode::RENAME:
-            operand(0).CopyInto(result);
+            Copy(operand(0), result);
             break;
         case CPlanNode::UNION:
-            UnionInto(operand(0), operand(1), result, m_Threads);
+            Union(operand(0), operand(1), result, m_Execution);
             break;
         case CPlanNode::MINUS:
-            MinusInto(operand(0), operand(1), result, m_Threads);
+            Minus(operand(0), operand(1), result, m_Execution);
             break;
         case CPlanNode::PRODUCT:
-            ProductInto(operand(0), operand(1), result);
+            Product(operand(0), operand(1), result);
             break;
         case CPlanNode::JOIN:
-            SelectFromProductInto(node.GetSourceSchema(), operand(0), operand(1),
-                                  node.GetCondition(), result);
+            SelectFromProduct(node.GetSourceSchema(), operand(0), operand(1), *node.GetCondition(),
+                              result);
             break;
     }
     return &result;

@@ -3,6 +3,7 @@
 #define RAEVAL_PLANEVALUATOR_H
 
 #include "common/stdafx.h"
+#include "common/Execution.h"
 #include "plan/Plan.h"
 #include "table/Table.h"
 
@@ -26,9 +27,10 @@ class CPlanEvaluator
 {
 public:
     // inputs[i] stands for the plan's input schema i: same name and same columns. The plan and
-    // the inputs must outlive the evaluator. Operations may use up to threads threads (at least
-    // 1); the results do not depend on their number.
-    CPlanEvaluator(const CPlan& plan, std::vector<const CTable*> inputs, int threads = 1);
+    // the inputs must outlive the evaluator. Where execution allows, operations on large tables
+    // use a second thread; the results are the same either way.
+    CPlanEvaluator(const CPlan& plan, std::vector<const CTable*> inputs,
+                   const CExecution& execution = CExecution());
     ~CPlanEvaluator();
     CPlanEvaluator(const CPlanEvaluator&) = delete;
     CPlanEvaluator& operator=(const CPlanEvaluator&) = delete;
@@ -54,6 +56,11 @@ public:
     // node that the evaluation did not reach (the product that a join replaced).
     const CTable* GetNodeResult(size_t index) const { return m_Results[index]; }
 
+    // After Evaluate: the result of the node of index CPlan::IndexOf, as the evaluation left
+    // it (an input table for a TABLE node), or null for a node that the root does not reach
+    // (one that a rewrite replaced). It holds as long as Evaluate's result does.
+    const CTable* GetResult(size_t index) const { return m_Results[index]; }
+
     // After Evaluate: the tree of evaluated nodes, one line per node, children indented under
     // their parent: its name, its counts and its time.
     void WriteTrace(std::ostream& out) const;
@@ -75,7 +82,7 @@ private:
     std::vector<const CTable*> m_Results;
     std::vector<std::unique_ptr<CTable>> m_Tables;
     std::vector<SNodeTrace> m_Trace;
-    int m_Threads;
+    CExecution m_Execution;
     bool m_Timing = true;
 };
 

@@ -15,18 +15,18 @@ CQueryFile::~CQueryFile()
     }
 }
 
-void CQueryFile::Read(std::istream& input, int threads, CLoadObserver* observer)
+void CQueryFile::Read(std::istream& input, const CExecution& execution, CLoadObserver* observer)
 {
     ReadQueryText(input);
     m_bEmpty = m_TableSectionOffset == 0 && input.peek() == std::char_traits<char>::eof();
     input.clear(input.rdstate() & ~std::ios::failbit);
     CLexer lexer(&input);
     lexer.SetSource(m_Name, m_TableSectionOffset, m_TableSectionLine);
-    ReadTables(lexer, threads, observer);
+    ReadTables(lexer, execution, observer);
 }
 
 void CQueryFile::ReadApart(std::istream& input, std::istream& tables, const std::string& tablesName,
-                           int threads, CLoadObserver* observer)
+                           const CExecution& execution, CLoadObserver* observer)
 {
     ReadQueryText(input);
     m_bEmpty = m_TableSectionOffset == 0 && input.peek() == std::char_traits<char>::eof();
@@ -35,15 +35,16 @@ void CQueryFile::ReadApart(std::istream& input, std::istream& tables, const std:
     m_TablesName = tablesName;
     CLexer lexer(&tables);
     lexer.SetSource(tablesName, 0, 1);
-    ReadTables(lexer, threads, observer);
+    ReadTables(lexer, execution, observer);
 }
 
-void CQueryFile::ReadTablesAlone(std::istream& tables, int threads, CLoadObserver* observer)
+void CQueryFile::ReadTablesAlone(std::istream& tables, const CExecution& execution,
+                                 CLoadObserver* observer)
 {
     m_bTablesAlone = true;
     CLexer lexer(&tables);
     lexer.SetSource(m_Name, 0, 1);
-    ReadTables(lexer, threads, observer);
+    ReadTables(lexer, execution, observer);
 }
 
 void CQueryFile::SetQueryLines(const std::vector<std::string>& lines, int firstLine,
@@ -62,9 +63,9 @@ void CQueryFile::SetQueryLines(const std::vector<std::string>& lines, int firstL
     m_bRead = true;
 }
 
-void CQueryFile::ReadTables(CLexer& lexer, int threads, CLoadObserver* observer)
+void CQueryFile::ReadTables(CLexer& lexer, const CExecution& execution, CLoadObserver* observer)
 {
-    CTableLoader(lexer, observer, threads).Load(m_Tables);
+    CTableLoader(lexer, observer, execution).Load(m_Tables);
     m_bRead = true;
 }
 

@@ -4,6 +4,7 @@
 #define RAEVAL_QUERYFILE_H
 
 #include "common/stdafx.h"
+#include "common/Execution.h"
 #include "input/Lexer.h"
 #include "input/LoadNotes.h"
 #include "input/SourceMap.h"
@@ -30,19 +31,21 @@ public:
     bool IsEmpty() const { return m_bEmpty; }
 
     // Reads the query block (every line up to the first empty one) and loads the tables that
-    // follow it, on up to threads threads; the tables do not depend on their number. An
+    // follow it, on two threads where execution allows; the tables are the same either way. An
     // observer, when given, is told what the loader reads leniently; it must outlive the call.
     // Throws the loader's errors, placed in this file. Call once.
-    void Read(std::istream& input, int threads = 1, CLoadObserver* observer = nullptr);
+    void Read(std::istream& input, const CExecution& execution = CExecution(),
+              CLoadObserver* observer = nullptr);
     // The same with the tables in a file of their own: the query block from input, whose
     // lines after it are not read (GetTextAfterQueryBlock), and the tables from the start of
     // tables, named tablesName in errors. Call once, instead of Read.
     void ReadApart(std::istream& input, std::istream& tables, const std::string& tablesName,
-                   int threads = 1, CLoadObserver* observer = nullptr);
+                   const CExecution& execution = CExecution(), CLoadObserver* observer = nullptr);
     // A file of tables alone, as --tables names one: the tables from the start of tables, a
     // file of this file's name, without a query block. Throws as Read. Call once, instead of
     // Read.
-    void ReadTablesAlone(std::istream& tables, int threads = 1, CLoadObserver* observer = nullptr);
+    void ReadTablesAlone(std::istream& tables, const CExecution& execution = CExecution(),
+                         CLoadObserver* observer = nullptr);
     // A query alone, such as one typed into a session: lines[i] stands on line firstLine + i of
     // this file, the first line at its byte fileOffset, each line followed by one line end
     // (which is not in lines). They are joined as Read joins a query block's; an empty line
@@ -88,7 +91,7 @@ public:
 
 private:
     void ReadQueryText(std::istream& input);
-    void ReadTables(CLexer& lexer, int threads, CLoadObserver* observer);
+    void ReadTables(CLexer& lexer, const CExecution& execution, CLoadObserver* observer);
     void FindTextAfterQueryBlock(std::istream& input);
     void ParseInto(CPlan& plan, CParseObserver* observer, SWritten* after) const;
 

@@ -116,9 +116,9 @@ CPlanNode* CQueryParser::ParseBinary(CPlanNode::EKind kind)
     // Operands that do not go together are the form's fault, not the current lexeme's.
     try
     {
-        node->SetSchema(std::unique_ptr<CTable>(kind == CPlanNode::UNION   ? first + second
-                                                : kind == CPlanNode::MINUS ? first - second
-                                                                           : first * second));
+        node->SetSchema(kind == CPlanNode::UNION   ? UnionSchema(first, second)
+                        : kind == CPlanNode::MINUS ? MinusSchema(first, second)
+                                                   : ProductSchema(first, second));
     }
     catch (Common::Exception& error)
     {
@@ -151,7 +151,7 @@ CPlanNode* CQueryParser::ParseProject()
         }
     }
     m_Lexer.Expect(")");
-    node->SetSchema(std::unique_ptr<CTable>(source->GetSchema().Project(columns)));
+    node->SetSchema(ProjectSchema(source->GetSchema(), columns));
     node->SetSourceSchema(&source->GetSchema());
     node->SetColumns(std::move(columns));
     node->SetChildren({source});
@@ -168,7 +168,7 @@ CPlanNode* CQueryParser::ParseRename()
     m_Lexer.Expect("(");
     CPlanNode* source = ParseQuery();
     m_Lexer.Expect(",");
-    std::unique_ptr<CTable> renamed(source->GetSchema().Copy(m_Lexer->text));
+    std::unique_ptr<CTable> renamed = RenameSchema(source->GetSchema(), m_Lexer->text);
     ++m_Lexer;
     m_Lexer.Expect("(");
     for (int position = 0; !m_Lexer.Is(")") && !m_Lexer.AtEnd(); ++position)
@@ -223,7 +223,7 @@ CPlanNode* CQueryParser::ParseSelect()
     m_Lexer.Expect(",");
     const CExpression* condition = ParseCondition(source->GetSchema());
     m_Lexer.Expect(")");
-    node->SetSchema(std::unique_ptr<CTable>(source->GetSchema().Select(condition)));
+    node->SetSchema(SelectSchema(source->GetSchema(), *condition));
     node->SetSourceSchema(&source->GetSchema());
     node->SetCondition(condition);
     node->SetChildren({source});

@@ -7,7 +7,7 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 std::string CAttribute::GetValue(const char* record) const
 {
     std::string value;
-    AppendValue(value, record);
+    m_Field.Append(value, record);
     return value;
 }
 

@@ -1,5 +1,6 @@
 #include "common/stdafx.h"
 #include "table/Expression.h"
+#include "table/RecordLayout.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -53,9 +54,8 @@ bool CRelationalExpression::Evaluate(const char* record) const
 {
     if (m_OperandType == TYPE_INT)
     {
-        int left = m_pOperands[0]->GetIntValue(record);
-        int right = m_pOperands[1]->GetIntValue(record);
-        return Holds((left > right) - (left < right));
+        return Holds(
+            CompareInts(m_pOperands[0]->GetIntValue(record), m_pOperands[1]->GetIntValue(record)));
     }
     if (m_OperandType == TYPE_STRING)
     {

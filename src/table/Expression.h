@@ -107,7 +107,6 @@ public:
     COperand* GetOperand(int index) const { return m_pOperands[index]; }
     void SetType(EType type) { m_Type = type; }
     EType GetType() const { return m_Type; }
-    void SetOperandType(EAttributeType type) { m_OperandType = type; }
     EAttributeType GetOperandType() const { return m_OperandType; }
 
     // A kind outside EQ to GTE prints an empty keyword and holds for no record.

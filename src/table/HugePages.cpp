@@ -53,6 +53,22 @@ void ReleaseFreedMemory()
 #endif
 }
 
+namespace
+{
+
+// A large block's size: whole huge pages. False when that does not fit in a size_t.
+bool RoundToHugePages(size_t& size)
+{
+    if (size > std::numeric_limits<size_t>::max() - kHugePageSize)
+    {
+        return false;
+    }
+    size = (size + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+    return true;
+}
+
+}  // namespace
+
 // At least size bytes; size becomes the block's usable size. Null when memory is short.
 char* AllocateBlock(size_t& size)
 {
@@ -60,12 +76,32 @@ char* AllocateBlock(size_t& size)
     {
         return static_cast<char*>(std::malloc(size));
     }
-    if (size > std::numeric_limits<size_t>::max() - kHugePageSize)
+    if (!RoundToHugePages(size))
     {
         return nullptr;
     }
-    size = (size + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
     char* block = static_cast<char*>(std::aligned_alloc(kHugePageSize, size));
+    if (block != nullptr)
+    {
+        AdviseHugePages(block, size);
+    }
+    return block;
+}
+
+// calloc knows which of its memory comes fresh from the system (a block beyond its mapping
+// threshold always does) and clears only the rest. A large block is not aligned to a huge page,
+// as aligned_alloc's is: its first and last huge page may go without.
+char* AllocateClearedBlock(size_t& size)
+{
+    if (size < kMaxBlockSize)
+    {
+        return static_cast<char*>(std::calloc(size, 1));
+    }
+    if (!RoundToHugePages(size))
+    {
+        return nullptr;
+    }
+    char* block = static_cast<char*>(std::calloc(size, 1));
     if (block != nullptr)
     {
         AdviseHugePages(block, size);

@@ -42,6 +42,16 @@ const char* WordOf(EComparison comparison)
     return kComparisons[static_cast<size_t>(comparison) - 1];
 }
 
+std::string DerivedName(EForm form, const std::vector<std::string>& parts)
+{
+    std::string name = std::string(WordOf(form)) + "(";
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        name += (i == 0 ? "" : ",") + parts[i];
+    }
+    return name + ")";
+}
+
 bool FindForm(const std::string& word, EForm& form)
 {
     return Find(kForms, word, form, 0);

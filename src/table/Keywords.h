@@ -45,6 +45,10 @@ bool FindForm(const std::string& word, EForm& form);
 bool FindBoolean(const std::string& word, EBoolean& boolean);
 bool FindComparison(const std::string& word, EComparison& comparison);
 
+// The name of a table that a form derives: the form's word, then its parts (the operands'
+// names, the printed condition, the columns) between parentheses, separated by commas.
+std::string DerivedName(EForm form, const std::vector<std::string>& parts);
+
 // Every word of a class, in the order above, as hints list them.
 std::vector<std::string> FormWords();
 // The comparisons, then the boolean conditions.

@@ -85,7 +85,6 @@ public:
     EAttributeType GetType() const override { return TYPE_INT; }
     int GetIntValue(const char*) const override { return m_Value; }
     std::string GetStringValue(const char*) const override { return std::string(); }
-    void SetValue(int value) { m_Value = value; }
 
 private:
     int m_Value;
@@ -99,7 +98,6 @@ public:
     EAttributeType GetType() const override { return TYPE_STRING; }
     int GetIntValue(const char*) const override { return 0; }
     std::string GetStringValue(const char*) const override { return m_Value; }
-    void SetValue(std::string value) { m_Value = std::move(value); }
 
 private:
     std::string m_Value;

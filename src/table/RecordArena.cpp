@@ -7,30 +7,54 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 
 char* CRecordArena::Allocate(size_t size)
 {
+    return Take(size, false);
+}
+
+char* CRecordArena::AllocateCleared(size_t size)
+{
+    return Take(size, true);
+}
+
+// A buffer from the current block, or from a new one that starts with it. Only a cleared
+// buffer asks for a new block of zeros: the system hands those out without writing them, where
+// a block from the heap may need clearing, which a buffer that is written whole does not need.
+char* CRecordArena::Take(size_t size, bool cleared)
+{
     if (size > m_Available || m_pFree == nullptr)
     {
-        size_t blockSize = std::max(size, m_NextBlockSize);
-        // Blocks are the largest allocations: their failure must reach the caller as bad_alloc
-        // even under an allocator whose plain new ends the process instead. The block is owned
-        // before the list grows, so that a failing growth does not leak it.
-        std::unique_ptr<char[], SFreeBlock> block(AllocateBlock(blockSize));
-        if (block == nullptr)
-        {
-            throw std::bad_alloc();
-        }
-        if (m_Blocks.empty())
-        {
-            m_FirstBlockIsSmall = blockSize == kFirstBlockSize;
-        }
-        m_Blocks.push_back(std::move(block));
-        m_pFree = m_Blocks.back().get();
-        m_Available = blockSize;
-        m_NextBlockSize = std::min(m_NextBlockSize * 2, kMaxBlockSize);
+        AddBlock(std::max(size, m_NextBlockSize), cleared);
     }
     char* record = m_pFree;
     m_pFree += size;
     m_Available -= size;
+    if (cleared && m_pZero > record)
+    {
+        std::memset(record, 0, std::min(size, static_cast<size_t>(m_pZero - record)));
+    }
+    m_pZero = std::max(m_pZero, m_pFree);
     return record;
+}
+
+// Blocks are the largest allocations: their failure must reach the caller as bad_alloc even
+// under an allocator whose plain new ends the process instead. The block is owned before the
+// list grows, so that a failing growth does not leak it.
+void CRecordArena::AddBlock(size_t size, bool cleared)
+{
+    std::unique_ptr<char[], SFreeBlock> block(cleared ? AllocateClearedBlock(size)
+                                                      : AllocateBlock(size));
+    if (block == nullptr)
+    {
+        throw std::bad_alloc();
+    }
+    if (m_Blocks.empty())
+    {
+        m_FirstBlockIsSmall = size == kFirstBlockSize;
+    }
+    m_Blocks.push_back(std::move(block));
+    m_pFree = m_Blocks.back().get();
+    m_Available = size;
+    m_pZero = cleared ? m_pFree : m_pFree + size;
+    m_NextBlockSize = std::min(m_NextBlockSize * 2, kMaxBlockSize);
 }
 
 // A block too full for one buffer is left for a new one, as Allocate leaves it.
@@ -73,6 +97,7 @@ void CRecordArena::Clear()
     m_Blocks.resize(keepFirst ? 1 : 0);
     m_pFree = keepFirst ? m_Blocks.front().get() : nullptr;
     m_Available = keepFirst ? kFirstBlockSize : 0;
+    m_pZero = m_pFree + m_Available;
     m_NextBlockSize = keepFirst ? 2 * kFirstBlockSize : kFirstBlockSize;
 }
 

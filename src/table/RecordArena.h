@@ -18,7 +18,11 @@ public:
     CRecordArena(const CRecordArena&) = delete;
     CRecordArena& operator=(const CRecordArena&) = delete;
 
+    // A buffer whose bytes are left as they are: the caller writes every one of them.
     char* Allocate(size_t size);
+    // A buffer of zeros. Memory that comes fresh from the system is zero already and is not
+    // written: a record of a large char(N) costs only the pages that its text touches.
+    char* AllocateCleared(size_t size);
     // Between 1 and count buffers of size bytes, one after the other, in one block: as many
     // as the current block holds, or a new block's worth; count becomes their number. Release
     // takes back the run's tail.
@@ -42,9 +46,17 @@ private:
     {
         void operator()(char* block) const { std::free(block); }
     };
+
+    char* Take(size_t size, bool cleared);
+    void AddBlock(size_t size, bool cleared);
+
     std::vector<std::unique_ptr<char[], SFreeBlock>> m_Blocks;
     char* m_pFree = nullptr;
     size_t m_Available = 0;
+    // From here to the end of the current block, the memory is known to be zero: it came from
+    // the system cleared and was never handed out. Memory handed out and taken back again
+    // (Release) lies below it, as does a block kept by Clear.
+    char* m_pZero = nullptr;
     size_t m_NextBlockSize = kFirstBlockSize;
     bool m_FirstBlockIsSmall = false;
     std::vector<std::shared_ptr<const CRecordArena>> m_Kept;

@@ -3,19 +3,15 @@
 #include "table/HugePages.h"
 #include "table/Table.h"
 
-#include <future>
-
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
-CRecordOrder::CRecordOrder(const std::vector<CAttribute*>& attributes) : m_KeySize(0)
+CRecordOrder::CRecordOrder(const std::vector<CAttribute*>& attributes)
+    : m_Layout(attributes), m_KeySize(0)
 {
-    for (const CAttribute* attribute : attributes)
+    for (const SField& field : m_Layout.GetFields())
     {
-        m_Columns.push_back(SColumn{static_cast<size_t>(attribute->GetOffset()),
-                                    static_cast<size_t>(attribute->GetSize()),
-                                    attribute->GetType() == TYPE_INT});
-        m_KeySize += m_Columns.back().size;
+        m_KeySize += field.size;
     }
 }
 
@@ -23,20 +19,19 @@ uint64_t CRecordOrder::Prefix(const char* record) const
 {
     uint64_t prefix = 0;
     size_t filled = 0;
-    for (size_t c = 0; c < m_Columns.size() && filled < 8; ++c)
+    for (size_t c = 0; c < m_Layout.GetCount() && filled < 8; ++c)
     {
-        const SColumn& column = m_Columns[c];
-        const char* field = record + column.offset;
+        const SField& column = m_Layout[c];
         if (column.isInt)
         {
-            const uint32_t value =
-                static_cast<uint32_t>(CAttributeInt::ReadField(field)) ^ 0x80000000u;
+            const uint32_t value = static_cast<uint32_t>(column.ReadInt(record)) ^ 0x80000000u;
             for (int shift = 24; shift >= 0 && filled < 8; shift -= 8, ++filled)
             {
                 prefix |= uint64_t((value >> shift) & 0xFF) << (56 - 8 * filled);
             }
             continue;
         }
+        const char* field = column.Text(record);
         size_t i = 0;
         for (; i < column.size && filled < 8 && field[i] != 0; ++i, ++filled)
         {
@@ -51,14 +46,14 @@ uint32_t CRecordOrder::Hash(const char* record) const
 {
     const uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
     uint64_t hash = 0;
-    for (const SColumn& column : m_Columns)
+    for (const SField& column : m_Layout.GetFields())
     {
-        const char* field = record + column.offset;
         if (column.isInt)
         {
-            hash = (hash ^ static_cast<uint32_t>(CAttributeInt::ReadField(field))) * kMultiplier;
+            hash = (hash ^ static_cast<uint32_t>(column.ReadInt(record))) * kMultiplier;
             continue;
         }
+        const char* field = column.Text(record);
         // Up to the NUL only: Compare looks no further.
         for (size_t i = 0; i < column.size && field[i] != 0; ++i)
         {
@@ -119,7 +114,8 @@ std::pair<uint64_t, uint64_t> FillKeys(const std::vector<char*>& records, const 
 // below the highest bit in which its prefixes differ (low and high are its extremes), so that
 // each bucket is sorted within the cache.
 template <typename Index>
-void SortByPrefix(SKeyed<Index>* keyed, size_t count, uint64_t low, uint64_t high, int threads)
+void SortByPrefix(SKeyed<Index>* keyed, size_t count, uint64_t low, uint64_t high,
+                  const CExecution& execution)
 {
     if (count < 4096)
     {
@@ -181,11 +177,10 @@ void SortByPrefix(SKeyed<Index>* keyed, size_t count, uint64_t low, uint64_t hig
     {
         ++middle;
     }
-    if (threads > 1 && count >= kParallelRecords)
+    if (execution.IsParallel() && count >= kParallelRecords)
     {
-        std::future<void> upper = std::async(std::launch::async, sortBuckets, middle, 256);
-        sortBuckets(0, middle);
-        upper.get();
+        execution.RunAlongside([&sortBuckets, middle] { sortBuckets(middle, 256); },
+                               [&sortBuckets, middle] { sortBuckets(0, middle); });
     }
     else
     {
@@ -197,7 +192,7 @@ void SortByPrefix(SKeyed<Index>* keyed, size_t count, uint64_t low, uint64_t hig
 
 template <typename Index>
 CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CRecordOrder& order,
-                                  int threads)
+                                  const CExecution& execution)
 {
     const size_t count = records.size();
     bool ascending = true;
@@ -218,12 +213,12 @@ CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CReco
     }
     SKeyed<Index>* keyed = static_cast<SKeyed<Index>*>(memory.get());
     std::pair<uint64_t, uint64_t> range;
-    if (threads > 1 && count >= kParallelRecords)
+    if (execution.IsParallel() && count >= kParallelRecords)
     {
-        auto upper = std::async(std::launch::async, FillKeys<Index>, std::cref(records),
-                                std::cref(order), keyed, count / 2, count);
-        range = FillKeys(records, order, keyed, 0, count / 2);
-        const std::pair<uint64_t, uint64_t> upperRange = upper.get();
+        std::pair<uint64_t, uint64_t> upperRange;
+        execution.RunAlongside([&]
+                               { upperRange = FillKeys(records, order, keyed, count / 2, count); },
+                               [&] { range = FillKeys(records, order, keyed, 0, count / 2); });
         range = {std::min(range.first, upperRange.first),
                  std::max(range.second, upperRange.second)};
     }
@@ -231,7 +226,7 @@ CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CReco
     {
         range = FillKeys(records, order, keyed, 0, count);
     }
-    SortByPrefix(keyed, count, range.first, range.second, threads);
+    SortByPrefix(keyed, count, range.first, range.second, execution);
 
     // Runs of equal prefixes are ordered by the whole records, and equal records dropped. The
     // positions kept are written over the front of the keys, never past those still to be read
@@ -279,8 +274,10 @@ CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CReco
     return CSortedPositions<Index>(static_cast<Index*>(memory.release()), kept);
 }
 
-template CSortedPositions<uint32_t> SortedSet(const std::vector<char*>&, const CRecordOrder&, int);
-template CSortedPositions<uint64_t> SortedSet(const std::vector<char*>&, const CRecordOrder&, int);
+template CSortedPositions<uint32_t> SortedSet(const std::vector<char*>&, const CRecordOrder&,
+                                              const CExecution&);
+template CSortedPositions<uint64_t> SortedSet(const std::vector<char*>&, const CRecordOrder&,
+                                              const CExecution&);
 
 // Open addressing in a table at most half full, which grows while it stays small or while
 // three of four records have been repeats: so hashing never holds much more than the sort keys

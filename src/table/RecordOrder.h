@@ -4,10 +4,10 @@
 #define RAEVAL_RECORDORDER_H
 
 #include "common/stdafx.h"
+#include "common/Execution.h"
 #include "table/Attribute.h"
-#include "table/AttributeInt.h"
-#include "table/AttributeString.h"
 #include "table/HugePages.h"
+#include "table/RecordLayout.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -19,32 +19,15 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 class CRecordOrder
 {
 public:
-    // The columns must outlive the order; records compared must have their layout.
+    // Records compared must be records of the columns' table.
     explicit CRecordOrder(const std::vector<CAttribute*>& attributes);
 
     int Compare(const char* first, const char* second) const
     {
-        for (const SColumn& column : m_Columns)
-        {
-            int order;
-            if (column.isInt)
-            {
-                int left = CAttributeInt::ReadField(first + column.offset);
-                int right = CAttributeInt::ReadField(second + column.offset);
-                order = (left > right) - (left < right);
-            }
-            else
-            {
-                order =
-                    CAttributeString::CompareFields(first + column.offset, second + column.offset);
-            }
-            if (order != 0)
-            {
-                return order;
-            }
-        }
-        return 0;
+        return m_Layout.Compare(first, second);
     }
+    // The columns' fields, where they lie in the records ordered.
+    const CRecordLayout& GetLayout() const { return m_Layout; }
 
     // The first 8 bytes of the key in which the columns follow one another with fixed widths:
     // an int as 4 bytes big-endian with its sign bit flipped, a char(N) field as its text
@@ -59,14 +42,7 @@ public:
     bool PrefixIsWholeKey() const { return m_KeySize <= 8; }
 
 private:
-    struct SColumn
-    {
-        size_t offset;
-        size_t size;
-        bool isInt;
-    };
-
-    std::vector<SColumn> m_Columns;
+    CRecordLayout m_Layout;
     size_t m_KeySize;
 };
 
@@ -113,11 +89,11 @@ inline bool HasSmallPositions(const std::vector<char*>& records)
     return records.size() < std::numeric_limits<uint32_t>::max();
 }
 
-// With more than one thread, a large list is sorted on two; the result is the same. Index is
-// uint32_t where HasSmallPositions, else uint64_t.
+// Where execution allows, a large list is sorted on two threads; the result is the same. Index
+// is uint32_t where HasSmallPositions, else uint64_t.
 template <typename Index>
 CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CRecordOrder& order,
-                                  int threads = 1);
+                                  const CExecution& execution = CExecution());
 
 // The first record of each key of the list, in list order, into distinct; or false, with distinct
 // empty, when the list turns out to hold many keys and fewer than three of four of its records

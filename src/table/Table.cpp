@@ -1,11 +1,6 @@
-// Record layout. A record is a buffer of exactly the table's record size, with no header. Its
-// fields follow one another in schema order without alignment or gaps, the first at offset 0:
-//   int      4 bytes, a 32-bit signed integer in the host's byte order, at any offset;
-//   char(N)  N + 1 bytes, the text and a terminating NUL; the bytes after the NUL are 0.
-// So T(id int, name char(5), age int) has its fields at 0, 4 and 10 and records of 14 bytes.
-// Records live in arenas; the record list holds pointers into them. A table's own records are
-// in its own arena; the results of union and difference list their operands' records instead,
-// and keep the operands' arenas alive.
+// The records' layout is described in RecordLayout.h. A table's own records are in its own
+// arena; the results of union and difference list their operands' records instead, and keep the
+// operands' arenas alive.
 
 #include "common/stdafx.h"
 #include "table/Table.h"
@@ -86,6 +81,7 @@ void CTable::DestroyAttributes()
     }
     m_Schema.clear();
     m_AttributeMap.clear();
+    m_Layout.Clear();
     m_RecordSize = 0;
 }
 
@@ -95,23 +91,23 @@ CAttribute* CTable::GetAttribute(const std::string& name) const
     return found == m_AttributeMap.end() ? nullptr : found->second;
 }
 
-// Takes ownership of attribute and lays it out behind the present columns.
-void CTable::AddAttribute(CAttribute* attribute)
+// Lays the column out behind the present ones.
+void CTable::AddAttribute(std::unique_ptr<CAttribute> attribute)
 {
-    std::unique_ptr<CAttribute> owned(attribute);
     if (attribute->GetSize() > std::numeric_limits<int>::max() - m_RecordSize)
     {
         ThrowRecordTooLarge(m_Name);
     }
     attribute->SetOffset(m_RecordSize);
-    m_Schema.push_back(owned.release());
-    m_AttributeMap[attribute->GetNameRef()] = attribute;
-    m_RecordSize += attribute->GetSize();
+    m_Layout.Add(attribute->GetField());
+    m_Schema.push_back(attribute.release());
+    m_AttributeMap[m_Schema.back()->GetNameRef()] = m_Schema.back();
+    m_RecordSize += m_Schema.back()->GetSize();
 }
 
 void CTable::AddIntegerAttribute(std::string name)
 {
-    AddAttribute(new CAttributeInt(std::move(name)));
+    AddAttribute(std::make_unique<CAttributeInt>(std::move(name)));
 }
 
 void CTable::AddStringAttribute(std::string name, int n)
@@ -120,7 +116,7 @@ void CTable::AddStringAttribute(std::string name, int n)
     {
         ThrowRecordTooLarge(m_Name);
     }
-    AddAttribute(new CAttributeString(std::move(name), n + 1));
+    AddAttribute(std::make_unique<CAttributeString>(std::move(name), n + 1));
 }
 
 void CTable::AddSchema(const std::vector<CAttribute*>& attributes)
@@ -155,11 +151,34 @@ void CTable::RenameAttribute(int index, std::string name)
     m_AttributeMap[attribute->GetNameRef()] = attribute;
 }
 
+void CTable::TakeNamesOf(const CTable& source)
+{
+    for (const auto& entry : source.m_AttributeMap)
+    {
+        auto position = std::find(source.m_Schema.begin(), source.m_Schema.end(), entry.second);
+        m_AttributeMap[entry.first] =
+            m_Schema[static_cast<size_t>(position - source.m_Schema.begin())];
+    }
+}
+
+std::string CTable::GetColumnList() const
+{
+    std::string list;
+    for (const CAttribute* column : m_Schema)
+    {
+        list += (list.empty() ? "" : ", ") + column->GetNameRef() + " " + column->GetTypeName();
+    }
+    return list;
+}
+
+std::string CTable::GetHeader() const
+{
+    return m_Name + "(" + GetColumnList() + ")";
+}
+
 char* CTable::CreateRecord()
 {
-    char* record = m_pArena->Allocate(static_cast<size_t>(m_RecordSize));
-    std::memset(record, 0, static_cast<size_t>(m_RecordSize));
-    return record;
+    return m_pArena->AllocateCleared(static_cast<size_t>(m_RecordSize));
 }
 
 char* CTable::CreateRecordRun(size_t& count)
@@ -179,13 +198,12 @@ char* CTable::CreateRecord(const char* record)
     return copy;
 }
 
-char* CTable::CreateRecord(const char* record, const std::vector<CAttribute*>& attributes)
+char* CTable::CreateRecord(const char* record, const CRecordLayout& fields)
 {
     char* copy = m_pArena->Allocate(static_cast<size_t>(m_RecordSize));
-    for (size_t i = 0; i < attributes.size(); ++i)
+    for (size_t i = 0; i < fields.GetCount(); ++i)
     {
-        std::memcpy(copy + m_Schema[i]->GetOffset(), record + attributes[i]->GetOffset(),
-                    static_cast<size_t>(attributes[i]->GetSize()));
+        m_Layout[i].CopyFrom(copy, fields[i], record);
     }
     return copy;
 }
@@ -198,66 +216,12 @@ char* CTable::CreateRecord(const char* first, int firstSize, const char* second,
     return record;
 }
 
-void CTable::DestroyRecord(char* record)
-{
-    m_pArena->Release(record, static_cast<size_t>(m_RecordSize));
-}
-
-void CTable::SortedInsert(char* record)
-{
-    for (auto position = m_Records.begin(); position != m_Records.end(); ++position)
-    {
-        int order = Compare(*position, record);
-        if (order == 0)
-        {
-            DestroyRecord(record);
-            return;
-        }
-        if (order > 0)
-        {
-            m_Records.insert(position, record);
-            return;
-        }
-    }
-    m_Records.push_back(record);
-}
-
-int CTable::Compare(const char* first, const char* second) const
-{
-    for (const CAttribute* attribute : m_Schema)
-    {
-        int order = attribute->Compare(first, second);
-        if (order != 0)
-        {
-            return order;
-        }
-    }
-    return 0;
-}
-
-bool CTable::HasLayoutOf(const CTable& other) const
-{
-    if (m_Schema.size() != other.m_Schema.size())
-    {
-        return false;
-    }
-    for (size_t i = 0; i < m_Schema.size(); ++i)
-    {
-        if (!m_Schema[i]->HasLayoutOf(*other.m_Schema[i]))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 SSchemaNote SchemaNoteOf(const CTable& table)
 {
-    SSchemaNote note{table.GetName(), {}, {}};
+    SSchemaNote note{table.GetName(), {}, table.GetColumnList()};
     for (const CAttribute* column : table.GetSchema())
     {
         note.columns.push_back(column->GetName());
-        note.types.push_back(column->GetTypeName());
     }
     return note;
 }

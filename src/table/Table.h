@@ -6,19 +6,18 @@
 #include "table/Attribute.h"
 #include "common/Exception.h"
 #include "table/RecordArena.h"
+#include "table/RecordLayout.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
-class CExpression;
-
 // Below this many records, a second thread costs an operation more than it saves.
 const size_t kParallelRecords = size_t(1) << 16;
 
-// Owns its columns. Its records are those it created, which live in its own arena, and those
-// it lists from other tables (ShareRecordsOf), which it keeps alive without owning them. A
-// table is never copied: every derived table is built anew by an operation (TableAlgebra.h,
-// TableJoin.h) and handed to the caller, who owns it.
+// Owns its columns and the layout of its records, which follows them. Its records are those it
+// created, which live in its own arena, and those it lists from other tables (ShareRecordsOf),
+// which it keeps alive without owning them. A table is never copied: the operations of the
+// algebra (TableAlgebra.h, TableJoin.h) build a derived table's schema anew and fill it.
 class CTable
 {
 public:
@@ -38,6 +37,12 @@ public:
     const std::string& GetName() const { return m_Name; }
     void SetName(std::string name) { m_Name = std::move(name); }
     int GetRecordSize() const { return m_RecordSize; }
+    // The fields of the columns, in schema order.
+    const CRecordLayout& GetLayout() const { return m_Layout; }
+    // "name char(12), salary int": each column's name and type.
+    std::string GetColumnList() const;
+    // "T(name char(12), salary int)": the header line that the output prints, without its end.
+    std::string GetHeader() const;
     const std::vector<CAttribute*>& GetSchema() const { return m_Schema; }
     const std::vector<char*>& GetRecords() const { return m_Records; }
     size_t GetRecordCount() const { return m_Records.size(); }
@@ -54,18 +59,20 @@ public:
     void SetSchema(const CTable* table);
     // The former name keeps finding the column.
     void RenameAttribute(int index, std::string name);
+    // After SetSchema(&source): every name that finds a column of source finds the column at
+    // the same position here, former names included.
+    void TakeNamesOf(const CTable& source);
 
-    // New records of this table's size. The caller owns one until Insert or SortedInsert.
-    // All zeros.
+    // New records of this table's size. The caller owns one until Insert.
+    // All zeros; memory fresh from the system, which is zero already, is not written.
     char* CreateRecord();
     // A copy of the first GetRecordSize() bytes of record.
     char* CreateRecord(const char* record);
-    // Field i from record, read through column i of the vector (columns of record's table).
-    char* CreateRecord(const char* record, const std::vector<CAttribute*>& attributes);
+    // Field i from record, read through field i of fields (a layout of record's table whose
+    // fields have this table's types and sizes, in schema order).
+    char* CreateRecord(const char* record, const CRecordLayout& fields);
     // first's firstSize bytes followed by second's secondSize bytes.
     char* CreateRecord(const char* first, int firstSize, const char* second, int secondSize);
-    // Takes back a record that was never inserted.
-    void DestroyRecord(char* record);
     // Between 1 and count new records, one after the other, for a caller that writes every
     // byte of them; count becomes their number. The caller owns them until Insert; those it
     // does not insert, the last of the run, go back through DestroyRecordRun.
@@ -87,41 +94,18 @@ public:
     // table's records.
     void ShareRecordsOf(const CTable& source);
     void ReserveRecords(size_t count);
-    // Insert before the first present record that orders after it, or discard it when an equal
-    // record is present.
-    void SortedInsert(char* record);
-    // Schema order, field by field: negative, 0 or positive.
-    int Compare(const char* first, const char* second) const;
-
-    // The records that satisfy the condition, in this table's order. The caller owns the result.
-    CTable* Select(const CExpression* condition) const;
-    // The listed columns (of this table) of every record, ascending, without equal records.
-    // The caller owns the result.
-    // With more than one thread, a large table is sorted on two; the result is the same.
-    CTable* Project(const std::vector<CAttribute*>& attributes, int threads = 1) const;
-    // A table with this one's schema, records and record order under another name. Every name
-    // that found a column here finds the copy's column. The caller owns the result.
-    CTable* Copy(std::string name) const;
-
-    // The same three operations, appending the records to result instead of to a new table.
-    // result must have the schema that the operation gives (as its plan node's schema has) and
-    // no records; its name is not looked at. An evaluator that computes one plan again and
-    // again keeps its result tables this way instead of building them anew.
-    void SelectInto(const CExpression* condition, CTable& result) const;
-    void ProjectInto(const std::vector<CAttribute*>& attributes, CTable& result,
-                     int threads = 1) const;
-    void CopyInto(CTable& result) const;
 
     // Whether the records of the two tables have the same layout, column by column.
-    bool HasLayoutOf(const CTable& other) const;
+    bool HasLayoutOf(const CTable& other) const { return m_Layout.Matches(other.m_Layout); }
 
 private:
-    void AddAttribute(CAttribute* attribute);
+    void AddAttribute(std::unique_ptr<CAttribute> attribute);
 
     std::string m_Name;
     int m_RecordSize;
     std::vector<char*> m_Records;
     std::vector<CAttribute*> m_Schema;
+    CRecordLayout m_Layout;
     std::map<std::string, CAttribute*> m_AttributeMap;
     std::shared_ptr<CRecordArena> m_pArena;
 };

@@ -1,47 +1,44 @@
 // The table algebra: selection, projection, the renamed copy, union, difference and product,
-// each building a new table from its operands.
+// each a schema builder and an evaluation (TableAlgebra.h).
 
 #include "common/stdafx.h"
 #include "table/TableAlgebra.h"
-#include "table/Expression.h"
+#include "table/Keywords.h"
 #include "table/Prefetch.h"
 #include "table/RecordOrder.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
-CTable* CTable::Select(const CExpression* condition) const
+std::unique_ptr<CTable> SelectSchema(const CTable& source, const CExpression& condition)
 {
-    std::unique_ptr<CTable> result(
-        new CTable("select(" + m_Name + "," + condition->GetName() + ")"));
-    result->SetSchema(this);
-    SelectInto(condition, *result);
-    return result.release();
+    auto result =
+        std::make_unique<CTable>(DerivedName(EForm::SELECT, {source.GetName(), condition.GetName()}));
+    result->SetSchema(&source);
+    return result;
 }
 
-void CTable::SelectInto(const CExpression* condition, CTable& result) const
+void Select(const CTable& source, const CExpression& condition, CTable& result)
 {
-    for (const char* record : m_Records)
+    for (const char* record : source.GetRecords())
     {
-        if (condition->Evaluate(record))
+        if (condition.Evaluate(record))
         {
             result.Insert(result.CreateRecord(record));
         }
     }
 }
 
-CTable* CTable::Project(const std::vector<CAttribute*>& attributes, int threads) const
+std::unique_ptr<CTable> ProjectSchema(const CTable& source, const std::vector<CAttribute*>& columns)
 {
-    std::string name = "project(" + m_Name;
-    for (const CAttribute* attribute : attributes)
+    std::vector<std::string> parts = {source.GetName()};
+    for (const CAttribute* column : columns)
     {
-        name += ",";
-        name += attribute->GetNameRef();
+        parts.push_back(column->GetNameRef());
     }
-    std::unique_ptr<CTable> result(new CTable(name + ")"));
-    result->SetSchema(attributes);
-    ProjectInto(attributes, *result, threads);
-    return result.release();
+    auto result = std::make_unique<CTable>(DerivedName(EForm::PROJECT, parts));
+    result->SetSchema(columns);
+    return result;
 }
 
 namespace
@@ -49,15 +46,15 @@ namespace
 
 // The projected records of the sorted set of records, by the order of the listed columns.
 template <typename Index>
-void InsertProjected(const std::vector<char*>& records, const std::vector<CAttribute*>& attributes,
-                     const CRecordOrder& order, CTable& result, int threads)
+void InsertProjected(const std::vector<char*>& records, const CRecordOrder& order, CTable& result,
+                     const CExecution& execution)
 {
-    CSortedPositions<Index> sorted = SortedSet<Index>(records, order, threads);
+    CSortedPositions<Index> sorted = SortedSet<Index>(records, order, execution);
     result.ReserveRecords(sorted.GetCount());
     for (size_t i = 0; i < sorted.GetCount(); ++i)
     {
         PrefetchAhead(sorted, records, i);
-        result.Insert(result.CreateRecord(records[sorted[i]], attributes));
+        result.Insert(result.CreateRecord(records[sorted[i]], order.GetLayout()));
     }
 }
 
@@ -66,41 +63,36 @@ void InsertProjected(const std::vector<char*>& records, const std::vector<CAttri
 // A projection often keeps few of many records: those are found first, by hashing, so that
 // neither the memory nor the time of the sort grows with the records that repeat a key. Below
 // a few thousand records the sort is cheap and small, and hashing would only add a pass.
-void CTable::ProjectInto(const std::vector<CAttribute*>& attributes, CTable& result,
-                         int threads) const
+void Project(const CTable& source, const std::vector<CAttribute*>& columns, CTable& result,
+             const CExecution& execution)
 {
-    const CRecordOrder order(attributes);
+    const CRecordOrder order(columns);
+    const std::vector<char*>& all = source.GetRecords();
     std::vector<char*> distinct;
-    const bool fewKeys = m_Records.size() >= 4096 && DistinctRecords(m_Records, order, distinct);
-    const std::vector<char*>& records = fewKeys ? distinct : m_Records;
+    const bool fewKeys = all.size() >= 4096 && DistinctRecords(all, order, distinct);
+    const std::vector<char*>& records = fewKeys ? distinct : all;
     if (HasSmallPositions(records))
     {
-        InsertProjected<uint32_t>(records, attributes, order, result, threads);
+        InsertProjected<uint32_t>(records, order, result, execution);
     }
     else
     {
-        InsertProjected<uint64_t>(records, attributes, order, result, threads);
+        InsertProjected<uint64_t>(records, order, result, execution);
     }
 }
 
-CTable* CTable::Copy(std::string name) const
+std::unique_ptr<CTable> RenameSchema(const CTable& source, std::string name)
 {
-    std::unique_ptr<CTable> copy(new CTable(std::move(name)));
-    copy->SetSchema(this);
-    for (const auto& entry : m_AttributeMap)
-    {
-        auto position = std::find(m_Schema.begin(), m_Schema.end(), entry.second);
-        copy->m_AttributeMap[entry.first] =
-            copy->m_Schema[static_cast<size_t>(position - m_Schema.begin())];
-    }
-    CopyInto(*copy);
-    return copy.release();
+    auto result = std::make_unique<CTable>(std::move(name));
+    result->SetSchema(&source);
+    result->TakeNamesOf(source);
+    return result;
 }
 
-void CTable::CopyInto(CTable& result) const
+void Copy(const CTable& source, CTable& result)
 {
-    result.ReserveRecords(m_Records.size());
-    for (const char* record : m_Records)
+    result.ReserveRecords(source.GetRecordCount());
+    for (const char* record : source.GetRecords())
     {
         result.Insert(result.CreateRecord(record));
     }
@@ -176,7 +168,7 @@ void Merge(CSortedPositions<Index>& leftSet, const std::vector<char*>& left,
 // The result shares the operands' records instead of copying them: it keeps their records
 // alive, and nothing writes a record once it is listed.
 template <bool kUnion, typename Index>
-void MergeSets(const CTable& left, const CTable& right, CTable& result, int threads)
+void MergeSets(const CTable& left, const CTable& right, CTable& result, const CExecution& execution)
 {
     const CRecordOrder order(left.GetSchema());
     const std::vector<char*>& leftRecords = left.GetRecords();
@@ -186,9 +178,9 @@ void MergeSets(const CTable& left, const CTable& right, CTable& result, int thre
     // first, while nothing else is held.
     const bool leftFirst = leftRecords.size() >= rightRecords.size();
     CSortedPositions<Index> first =
-        SortedSet<Index>(leftFirst ? leftRecords : rightRecords, order, threads);
+        SortedSet<Index>(leftFirst ? leftRecords : rightRecords, order, execution);
     CSortedPositions<Index> second =
-        SortedSet<Index>(leftFirst ? rightRecords : leftRecords, order, threads);
+        SortedSet<Index>(leftFirst ? rightRecords : leftRecords, order, execution);
     CSortedPositions<Index>& leftSet = leftFirst ? first : second;
     CSortedPositions<Index>& rightSet = leftFirst ? second : first;
     // Room for the most the result can hold: the pages that it does not fill are never touched,
@@ -203,81 +195,62 @@ void MergeSets(const CTable& left, const CTable& right, CTable& result, int thre
 }
 
 template <bool kUnion>
-void MergeInto(const CTable& left, const CTable& right, CTable& result, int threads)
+void MergeRecords(const CTable& left, const CTable& right, CTable& result,
+                  const CExecution& execution)
 {
     if (HasSmallPositions(left.GetRecords()) && HasSmallPositions(right.GetRecords()))
     {
-        MergeSets<kUnion, uint32_t>(left, right, result, threads);
+        MergeSets<kUnion, uint32_t>(left, right, result, execution);
     }
     else
     {
-        MergeSets<kUnion, uint64_t>(left, right, result, threads);
+        MergeSets<kUnion, uint64_t>(left, right, result, execution);
     }
 }
 
-template <bool kUnion>
-CTable* MergeTables(const char* word, const CTable& left, const CTable& right, int threads)
+std::unique_ptr<CTable> MergeSchema(EForm form, const CTable& left, const CTable& right)
 {
     if (!left.HasLayoutOf(right))
     {
         throw Common::Exception(EErrorKind::INCOMPATIBLE_TABLES, {left.GetName(), right.GetName()});
     }
-    std::unique_ptr<CTable> result(
-        new CTable(std::string(word) + left.GetName() + "," + right.GetName() + ")"));
+    auto result = std::make_unique<CTable>(DerivedName(form, {left.GetName(), right.GetName()}));
     result->SetSchema(&left);
-    MergeInto<kUnion>(left, right, *result, threads);
-    return result.release();
+    return result;
 }
 
 }  // namespace
 
-CTable* Union(const CTable& left, const CTable& right, int threads)
+std::unique_ptr<CTable> UnionSchema(const CTable& left, const CTable& right)
 {
-    return MergeTables<true>("union(", left, right, threads);
+    return MergeSchema(EForm::UNION, left, right);
 }
 
-CTable* Minus(const CTable& left, const CTable& right, int threads)
+std::unique_ptr<CTable> MinusSchema(const CTable& left, const CTable& right)
 {
-    return MergeTables<false>("minus(", left, right, threads);
+    return MergeSchema(EForm::MINUS, left, right);
 }
 
-CTable* operator+(const CTable& left, const CTable& right)
+void Union(const CTable& left, const CTable& right, CTable& result, const CExecution& execution)
 {
-    return Union(left, right, 1);
+    MergeRecords<true>(left, right, result, execution);
 }
 
-CTable* operator-(const CTable& left, const CTable& right)
+void Minus(const CTable& left, const CTable& right, CTable& result, const CExecution& execution)
 {
-    return Minus(left, right, 1);
+    MergeRecords<false>(left, right, result, execution);
 }
 
-void UnionInto(const CTable& left, const CTable& right, CTable& result, int threads)
+std::unique_ptr<CTable> ProductSchema(const CTable& left, const CTable& right)
 {
-    MergeInto<true>(left, right, result, threads);
-}
-
-void MinusInto(const CTable& left, const CTable& right, CTable& result, int threads)
-{
-    MergeInto<false>(left, right, result, threads);
-}
-
-CTable* ProductSchema(const CTable& left, const CTable& right)
-{
-    std::unique_ptr<CTable> result(
-        new CTable("product(" + left.GetName() + "," + right.GetName() + ")"));
+    auto result =
+        std::make_unique<CTable>(DerivedName(EForm::PRODUCT, {left.GetName(), right.GetName()}));
     result->SetSchema(&left);
     result->AddSchema(&right);
-    return result.release();
+    return result;
 }
 
-CTable* operator*(const CTable& left, const CTable& right)
-{
-    std::unique_ptr<CTable> result(ProductSchema(left, right));
-    ProductInto(left, right, *result);
-    return result.release();
-}
-
-void ProductInto(const CTable& left, const CTable& right, CTable& result)
+void Product(const CTable& left, const CTable& right, CTable& result)
 {
     result.ReserveRecords(left.GetRecordCount() * right.GetRecordCount());
     for (const char* first : left.GetRecords())

@@ -2,9 +2,6 @@
 
 #include "common/stdafx.h"
 #include "table/TableJoin.h"
-#include "table/AttributeInt.h"
-#include "table/AttributeString.h"
-#include "table/Expression.h"
 #include "table/Prefetch.h"
 
 #include <string_view>
@@ -16,14 +13,11 @@ namespace
 {
 
 // A column of the left operand and one of the right operand that a pair must have equal for
-// the condition to hold: offsets and sizes within each operand's records.
+// the condition to hold: their fields within each operand's records.
 struct SJoinKey
 {
-    size_t leftOffset;
-    size_t leftSize;
-    size_t rightOffset;
-    size_t rightSize;
-    bool isInt;
+    SField left;
+    SField right;
 };
 
 int PositionIn(const std::vector<CAttribute*>& schema, const COperand* operand)
@@ -40,7 +34,7 @@ int PositionIn(const std::vector<CAttribute*>& schema, const COperand* operand)
 
 // An EQ of a left and a right column of the product, the condition itself or reached through
 // ANDs only, so that the condition implies it. The comparison must compare the columns by
-// their own type, as it does unless its operand type was set apart.
+// their own type, as it does when both are of one type.
 bool FindJoinKey(const CExpression* condition, const CTable& product, const CTable& left,
                  SJoinKey& key)
 {
@@ -61,51 +55,46 @@ bool FindJoinKey(const CExpression* condition, const CTable& product, const CTab
     {
         return false;
     }
-    const CAttribute* leftColumn = product.GetAttribute(std::min(first, second));
-    const CAttribute* rightColumn = product.GetAttribute(std::max(first, second));
-    const bool isInt = leftColumn->GetType() == TYPE_INT && rightColumn->GetType() == TYPE_INT;
-    const bool isText =
-        leftColumn->GetType() == TYPE_STRING && rightColumn->GetType() == TYPE_STRING;
-    if (!(isInt && comparison->GetOperandType() == TYPE_INT) &&
-        !(isText && comparison->GetOperandType() == TYPE_STRING))
+    SField leftField = product.GetLayout()[static_cast<size_t>(std::min(first, second))];
+    SField rightField = product.GetLayout()[static_cast<size_t>(std::max(first, second))];
+    if (leftField.isInt != rightField.isInt ||
+        comparison->GetOperandType() != (leftField.isInt ? TYPE_INT : TYPE_STRING))
     {
         return false;
     }
-    key = SJoinKey{static_cast<size_t>(leftColumn->GetOffset()),
-                   static_cast<size_t>(leftColumn->GetSize()),
-                   static_cast<size_t>(rightColumn->GetOffset() - left.GetRecordSize()),
-                   static_cast<size_t>(rightColumn->GetSize()), isInt};
+    rightField.offset -= static_cast<size_t>(left.GetRecordSize());
+    key = SJoinKey{leftField, rightField};
     return true;
 }
 
-int IntKey(const char* field, size_t)
+int IntKey(const SField& field, const char* record)
 {
-    return CAttributeInt::ReadField(field);
+    return field.ReadInt(record);
 }
 
 // The text as the comparison sees it: up to the terminator.
-std::string_view TextKey(const char* field, size_t size)
+std::string_view TextKey(const SField& field, const char* record)
 {
-    return std::string_view(field, CAttributeString::FieldLength(field, size));
+    return std::string_view(field.Text(record), field.TextLength(record));
 }
 
 // For each left record in order, the right records whose key equals its key, in right's order:
 // the pairs of the product that can pass, in the product's order.
 template <typename Key, typename Pair>
 void ForEachMatchingPair(const CTable& left, const CTable& right, const SJoinKey& key,
-                         Key (*keyOf)(const char*, size_t), Pair pair)
+                         Key (*keyOf)(const SField&, const char*), Pair pair)
 {
     const std::vector<char*>& rights = right.GetRecords();
     std::vector<std::pair<Key, size_t>> index;
     index.reserve(rights.size());
     for (size_t i = 0; i < rights.size(); ++i)
     {
-        index.emplace_back(keyOf(rights[i] + key.rightOffset, key.rightSize), i);
+        index.emplace_back(keyOf(key.right, rights[i]), i);
     }
     std::sort(index.begin(), index.end());
     for (const char* first : left.GetRecords())
     {
-        const Key value = keyOf(first + key.leftOffset, key.leftSize);
+        const Key value = keyOf(key.left, first);
         auto match = std::lower_bound(index.begin(), index.end(), value,
                                       [](const std::pair<Key, size_t>& entry, const Key& wanted)
                                       { return entry.first < wanted; });
@@ -118,25 +107,15 @@ void ForEachMatchingPair(const CTable& left, const CTable& right, const SJoinKey
 
 }  // namespace
 
-CTable* SelectFromProduct(const CTable& product, const CTable& left, const CTable& right,
-                          const CExpression* condition)
-{
-    std::unique_ptr<CTable> result(
-        new CTable("select(" + product.GetName() + "," + condition->GetName() + ")"));
-    result->SetSchema(&product);
-    SelectFromProductInto(product, left, right, condition, *result);
-    return result.release();
-}
-
-void SelectFromProductInto(const CTable& product, const CTable& left, const CTable& right,
-                           const CExpression* condition, CTable& result)
+void SelectFromProduct(const CTable& product, const CTable& left, const CTable& right,
+                       const CExpression& condition, CTable& result)
 {
     const size_t leftSize = static_cast<size_t>(left.GetRecordSize());
     const size_t rightSize = static_cast<size_t>(right.GetRecordSize());
     // One product record, rebuilt for each pair: the condition reads the product's columns.
-    std::vector<char> scratch(
-        std::max<size_t>({leftSize + rightSize, static_cast<size_t>(product.GetRecordSize()), 1}));
-    char* const record = scratch.data();
+    // Every byte is written before it is read, so the buffer is not cleared.
+    const std::unique_ptr<char[]> scratch(new char[std::max<size_t>(leftSize + rightSize, 1)]);
+    char* const record = scratch.get();
     const char* lastLeft = nullptr;
     auto testPair = [&](const char* first, const char* second)
     {
@@ -146,13 +125,13 @@ void SelectFromProductInto(const CTable& product, const CTable& left, const CTab
             lastLeft = first;
         }
         std::memcpy(record + leftSize, second, rightSize);
-        if (condition->Evaluate(record))
+        if (condition.Evaluate(record))
         {
             result.Insert(result.CreateRecord(record));
         }
     };
     SJoinKey key;
-    if (!FindJoinKey(condition, product, left, key))
+    if (!FindJoinKey(&condition, product, left, key))
     {
         for (const char* first : left.GetRecords())
         {
@@ -162,7 +141,7 @@ void SelectFromProductInto(const CTable& product, const CTable& left, const CTab
             }
         }
     }
-    else if (key.isInt)
+    else if (key.left.isInt)
     {
         ForEachMatchingPair(left, right, key, IntKey, testPair);
     }

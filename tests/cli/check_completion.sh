@@ -53,6 +53,8 @@ expect "" raeval --threads ""
 expect "" raeval --budget ""
 expect "input.txt" raeval --counterexample in
 expect "input.txt" raeval --tables in
+expect "input.txt" raeval --html in
+expect "--tables --threads --trace" raeval --html out.html --t
 expect "always auto never" raeval --explain = ""
 expect "never" raeval --explain = n
 # Options may follow file names; "--" ends them, and after it names starting with - are files.

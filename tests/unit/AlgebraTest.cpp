@@ -30,7 +30,12 @@ using RaevalTest::IntTable;
 using RaevalTest::kInt;
 using RaevalTest::Layout;
 using RaevalTest::MakeTable;
+using RaevalTest::MinusTable;
+using RaevalTest::ProductTable;
+using RaevalTest::ProjectTable;
 using RaevalTest::Rows;
+using RaevalTest::SelectTable;
+using RaevalTest::UnionTable;
 using Strings = std::vector<std::string>;
 using Ints = std::vector<int>;
 
@@ -53,7 +58,7 @@ std::unique_ptr<CTable> ProjectOn(const CTable& table, const Strings& names)
     {
         columns.push_back(table.GetAttribute(name));
     }
-    return std::unique_ptr<CTable>(table.Project(columns));
+    return ProjectTable(table, columns);
 }
 
 std::string Printed(const CTable& table)
@@ -70,7 +75,7 @@ TEST(AlgebraTest, SelectKeepsSourceOrderAndDuplicates)
     std::unique_ptr<CTable> result;
     {
         auto condition = Comparison(CRelationalExpression::GT, table->GetAttribute("x"), &one);
-        result.reset(table->Select(condition.get()));
+        result = SelectTable(*table, *condition);
     }
     // The result needs neither the condition nor its source.
     table.reset();
@@ -87,14 +92,14 @@ TEST(AlgebraTest, SelectWithoutMatchKeepsTheSchema)
     AddRow(*table, {"2", "Bob"});
     CStringOperand text("a b");
     auto condition = Comparison(CRelationalExpression::EQ, table->GetAttribute("name"), &text);
-    std::unique_ptr<CTable> result(table->Select(condition.get()));
+    std::unique_ptr<CTable> result = SelectTable(*table, *condition);
     EXPECT_EQ(Printed(*result), "select(Emp,EQ(name,'a b'))(id int, name char(10))\n");
     EXPECT_EQ(Rows(*table), (Strings{"1,'Ann'", "2,'Bob'"}));
 
     std::unique_ptr<CTable> empty = IntTable("E", {});
     CIntegerOperand zero(0);
     auto always = Comparison(CRelationalExpression::GTE, empty->GetAttribute("x"), &zero);
-    std::unique_ptr<CTable> none(empty->Select(always.get()));
+    std::unique_ptr<CTable> none = SelectTable(*empty, *always);
     EXPECT_EQ(Printed(*none), "select(E,GTE(x,0))(x int)\n");
 }
 
@@ -106,7 +111,7 @@ TEST(AlgebraTest, SelectCopiesRecordsWithTheSourceLayout)
     AddRow(*table, {"1", "Ann"});
     CIntegerOperand one(1);
     auto condition = Comparison(CRelationalExpression::EQ, table->GetAttribute("id"), &one);
-    std::unique_ptr<CTable> result(table->Select(condition.get()));
+    std::unique_ptr<CTable> result = SelectTable(*table, *condition);
     EXPECT_EQ(Printed(*result), "select(Emp,EQ(id,1))(id int, name char(10))\n1,'Ann'\n1,'Ann'\n");
     EXPECT_EQ(Layout(*result), Layout(*table));
     EXPECT_NE(result->GetRecords()[0], table->GetRecords()[0]);
@@ -208,8 +213,8 @@ TEST(AlgebraTest, UnionAndMinusAreSetOperations)
         const SSetCase& test = cases[i];
         std::unique_ptr<CTable> left = IntTable("L", test.left);
         std::unique_ptr<CTable> right = IntTable("R", test.right);
-        std::unique_ptr<CTable> sum(*left + *right);
-        std::unique_ptr<CTable> difference(*left - *right);
+        std::unique_ptr<CTable> sum = UnionTable(*left, *right);
+        std::unique_ptr<CTable> difference = MinusTable(*left, *right);
         EXPECT_EQ(sum->GetName(), "union(L,R)");
         EXPECT_EQ(difference->GetName(), "minus(L,R)");
         EXPECT_EQ(IntColumn(*sum), test.unionResult) << "case " << i;
@@ -226,8 +231,8 @@ TEST(AlgebraTest, UnionAndMinusOfATableWithItself)
     for (const auto& order : orders)
     {
         std::unique_ptr<CTable> table = IntTable("T", order[0]);
-        std::unique_ptr<CTable> sum(*table + *table);
-        std::unique_ptr<CTable> difference(*table - *table);
+        std::unique_ptr<CTable> sum = UnionTable(*table, *table);
+        std::unique_ptr<CTable> difference = MinusTable(*table, *table);
         EXPECT_EQ(sum->GetName(), "union(T,T)");
         EXPECT_EQ(IntColumn(*sum), order[1]);
         EXPECT_EQ(difference->GetRecordCount(), 0u);
@@ -272,7 +277,8 @@ TEST(AlgebraTest, IncompatibleLayoutsAreRefused)
         {
             try
             {
-                std::unique_ptr<CTable> result(minus ? *left - *right : *left + *right);
+                std::unique_ptr<CTable> result =
+                    minus ? MinusTable(*left, *right) : UnionTable(*left, *right);
                 ADD_FAILURE() << "case " << i << (minus ? " minus" : " union") << " accepted";
             }
             catch (const Common::Exception& error)
@@ -346,8 +352,8 @@ TEST(AlgebraTest, OperationsMatchANaiveModelOnRandomTables)
         std::set_difference(leftSet.begin(), leftSet.end(), rightSet.begin(), rightSet.end(),
                             std::back_inserter(expectedMinus));
 
-        std::unique_ptr<CTable> sum(*left + *right);
-        std::unique_ptr<CTable> difference(*left - *right);
+        std::unique_ptr<CTable> sum = UnionTable(*left, *right);
+        std::unique_ptr<CTable> difference = MinusTable(*left, *right);
         ASSERT_EQ(RowsOf(*sum), expectedUnion) << "round " << round;
         ASSERT_EQ(RowsOf(*difference), expectedMinus) << "round " << round;
         EXPECT_EQ(Layout(*sum), (Strings{"n int@0", "s char(2)@4"}));
@@ -356,8 +362,8 @@ TEST(AlgebraTest, OperationsMatchANaiveModelOnRandomTables)
         std::unique_ptr<CTable> leftSorted = ProjectOn(*left, {"n", "s"});
         std::unique_ptr<CTable> rightSorted = ProjectOn(*right, {"m", "t"});
         ASSERT_EQ(RowsOf(*leftSorted), std::vector<Row>(leftSet.begin(), leftSet.end()));
-        std::unique_ptr<CTable> sortedSum(*leftSorted + *rightSorted);
-        std::unique_ptr<CTable> sortedDifference(*leftSorted - *rightSorted);
+        std::unique_ptr<CTable> sortedSum = UnionTable(*leftSorted, *rightSorted);
+        std::unique_ptr<CTable> sortedDifference = MinusTable(*leftSorted, *rightSorted);
         ASSERT_EQ(RowsOf(*sortedSum), expectedUnion) << "round " << round;
         ASSERT_EQ(RowsOf(*sortedDifference), expectedMinus) << "round " << round;
 
@@ -389,7 +395,7 @@ TEST(AlgebraTest, OperationsMatchANaiveModelOnRandomTables)
         std::vector<Row> expectedSelection;
         std::copy_if(leftRows.begin(), leftRows.end(), std::back_inserter(expectedSelection),
                      [](const Row& row) { return row.second < "b" || row.first == 0; });
-        std::unique_ptr<CTable> selection(left->Select(condition.get()));
+        std::unique_ptr<CTable> selection = SelectTable(*left, *condition);
         ASSERT_EQ(RowsOf(*selection), expectedSelection) << "round " << round;
         EXPECT_EQ(selection->GetName(), "select(L,OR(LT(s,'b'),EQ(n,0)))");
     }
@@ -405,7 +411,7 @@ TEST(AlgebraTest, ProductPairsRecordsInLeftMajorOrder)
     AddRow(*b, {"20", ""});
     AddRow(*b, {"30", "qq"});
 
-    std::unique_ptr<CTable> product(*a * *b);
+    std::unique_ptr<CTable> product = ProductTable(*a, *b);
     EXPECT_EQ(Printed(*product),
               "product(A,B)(x int, y int, y int, z char(2))\n"
               "1,2,10,'p'\n1,2,20,''\n1,2,30,'qq'\n"
@@ -417,12 +423,12 @@ TEST(AlgebraTest, ProductPairsRecordsInLeftMajorOrder)
     EXPECT_EQ(product->GetAttribute("x"), product->GetAttribute(0));
     EXPECT_EQ(Layout(*b), (Strings{"y int@0", "z char(2)@4"}));
 
-    std::unique_ptr<CTable> reversed(*b * *a);
+    std::unique_ptr<CTable> reversed = ProductTable(*b, *a);
     EXPECT_EQ(Rows(*reversed).front(), "10,'p',1,2");
     EXPECT_EQ(Rows(*reversed).back(), "30,'qq',3,4");
     EXPECT_EQ(reversed->GetAttribute("y"), reversed->GetAttribute(3));
 
-    std::unique_ptr<CTable> square(*a * *a);
+    std::unique_ptr<CTable> square = ProductTable(*a, *a);
     EXPECT_EQ(square->GetName(), "product(A,A)");
     EXPECT_EQ(Rows(*square), (Strings{"1,2,1,2", "1,2,3,4", "3,4,1,2", "3,4,3,4"}));
 }
@@ -434,15 +440,15 @@ TEST(AlgebraTest, ProductWithEmptyOrColumnlessOperands)
     AddRow(*a, {"2", "b"});
     std::unique_ptr<CTable> empty = MakeTable("E", {{"y", kInt}});
 
-    std::unique_ptr<CTable> right(*a * *empty);
+    std::unique_ptr<CTable> right = ProductTable(*a, *empty);
     EXPECT_EQ(Printed(*right), "product(A,E)(x int, s char(1), y int)\n");
-    std::unique_ptr<CTable> left(*empty * *a);
+    std::unique_ptr<CTable> left = ProductTable(*empty, *a);
     EXPECT_EQ(Printed(*left), "product(E,A)(y int, x int, s char(1))\n");
 
     std::unique_ptr<CTable> columnless = MakeTable("N", {});
     AddRow(*columnless, {});
     AddRow(*columnless, {});
-    std::unique_ptr<CTable> doubled(*a * *columnless);
+    std::unique_ptr<CTable> doubled = ProductTable(*a, *columnless);
     EXPECT_EQ(Rows(*doubled), (Strings{"1,'a'", "1,'a'", "2,'b'", "2,'b'"}));
     EXPECT_EQ(doubled->GetRecordSize(), 6);
 }
@@ -452,7 +458,7 @@ TEST(AlgebraTest, ProductWhoseRecordsWouldOverflowIsRefused)
     std::unique_ptr<CTable> big = MakeTable("Big", {{"s", 1 << 30}});
     try
     {
-        std::unique_ptr<CTable>(*big * *big);
+        ProductTable(*big, *big);
         ADD_FAILURE() << "product accepted";
     }
     catch (const Common::Exception& error)

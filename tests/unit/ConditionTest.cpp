@@ -60,6 +60,20 @@ std::string Show(const SOperand& operand)
     }
 }
 
+// An operand whose type is neither int nor string, which no column or constant has.
+class CTypelessOperand : public COperand
+{
+public:
+    explicit CTypelessOperand(int type) : m_Type(type) {}
+    std::string GetName() const override { return "?"; }
+    EAttributeType GetType() const override { return static_cast<EAttributeType>(m_Type); }
+    int GetIntValue(const char*) const override { return 0; }
+    std::string GetStringValue(const char*) const override { return std::string(); }
+
+private:
+    int m_Type;
+};
+
 // The table T(a int, s char(5), b int) whose columns the comparisons read, and the constants
 // that the comparisons refer to without owning them.
 class ConditionTest : public ::testing::Test
@@ -213,10 +227,13 @@ TEST_F(ConditionTest, UnknownKindOrOperandTypeHoldsForNoRecord)
     const int types[] = {0, 3};
     for (int type : types)
     {
+        // Set last, the operand decides the operand type, as a column or constant would.
+        CTypelessOperand typeless(type);
         for (int kind = 1; kind <= 6; ++kind)
         {
             std::unique_ptr<CRelationalExpression> node(Compare(kind, Col('a'), Col('b')));
-            node->SetOperandType(static_cast<EAttributeType>(type));
+            node->SetOperand(1, &typeless);
+            ASSERT_EQ(static_cast<int>(node->GetOperandType()), type);
             EXPECT_FALSE(node->Evaluate(record)) << "type " << type << " kind " << kind;
         }
     }

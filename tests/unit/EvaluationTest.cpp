@@ -123,7 +123,7 @@ TEST(EvaluationTest, QueryErrorKeepsWhatTheParserKnew)
     ASSERT_EQ(operands.schemas.size(), 2u);
     EXPECT_EQ(operands.schemas[0].name, "U");
     EXPECT_EQ(operands.schemas[1].name, "T");
-    EXPECT_EQ(operands.schemas[1].types, (std::vector<std::string>{"int", "char(3)"}));
+    EXPECT_EQ(operands.schemas[1].columnList, "a int, s char(3)");
 }
 
 std::string Notes(const CEvaluation& evaluation)
@@ -156,7 +156,7 @@ TEST(EvaluationTest, ObservedReadingNotesWhatARunLetsPass)
     {
         SEvaluationSettings settings;
         settings.observe = true;
-        settings.threads = threads;
+        settings.execution = QueryEvaluator::CExecution(threads);
         CEvaluation evaluation("in.txt", settings);
         ReadAll(evaluation, text);
         EXPECT_EQ(Notes(evaluation),

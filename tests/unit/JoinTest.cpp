@@ -28,7 +28,10 @@ using RaevalTest::AddRow;
 using RaevalTest::kInt;
 using RaevalTest::Layout;
 using RaevalTest::MakeTable;
+using RaevalTest::ProductTable;
 using RaevalTest::Rows;
+using RaevalTest::SelectFromProductTable;
+using RaevalTest::SelectTable;
 
 using Condition = std::unique_ptr<CExpression>;
 using Pick = std::function<COperand*(const std::string&)>;
@@ -136,8 +139,8 @@ TEST(JoinTest, SelectFromProductMatchesSelectOverTheBuiltProduct)
     {
         std::unique_ptr<CTable> left = RandomLeft(random, size[0]);
         std::unique_ptr<CTable> right = RandomRight(random, size[1]);
-        std::unique_ptr<CTable> product(*left * *right);
-        std::unique_ptr<CTable> schemaOnly(QueryEvaluator::ProductSchema(*left, *right));
+        std::unique_ptr<CTable> product = ProductTable(*left, *right);
+        std::unique_ptr<CTable> schemaOnly = QueryEvaluator::ProductSchema(*left, *right);
         ASSERT_EQ(schemaOnly->GetName(), product->GetName());
         ASSERT_EQ(Layout(*schemaOnly), Layout(*product));
         ASSERT_EQ(schemaOnly->GetRecordCount(), 0u);
@@ -164,9 +167,9 @@ TEST(JoinTest, SelectFromProductMatchesSelectOverTheBuiltProduct)
             };
             Condition overProduct = test.build(on(*product));
             Condition overSchema = test.build(on(*schemaOnly));
-            std::unique_ptr<CTable> expected(product->Select(overProduct.get()));
-            std::unique_ptr<CTable> actual(
-                QueryEvaluator::SelectFromProduct(*schemaOnly, *left, *right, overSchema.get()));
+            std::unique_ptr<CTable> expected = SelectTable(*product, *overProduct);
+            std::unique_ptr<CTable> actual =
+                SelectFromProductTable(*schemaOnly, *left, *right, *overSchema);
             SCOPED_TRACE(std::string(test.what) + ", " + std::to_string(size[0]) + " x " +
                          std::to_string(size[1]));
             EXPECT_EQ(actual->GetName(), expected->GetName());

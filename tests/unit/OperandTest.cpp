@@ -171,9 +171,9 @@ TEST(OperandTest, IntCompareIsSignedOverTheWholeRange)
         std::vector<char> second = Buffer(5);
         std::memcpy(first.data() + 1, &test.first, 4);
         std::memcpy(second.data() + 1, &test.second, 4);
-        EXPECT_EQ(Sign(column.Compare(first.data(), second.data())), test.sign)
+        EXPECT_EQ(Sign(column.GetField().Compare(first.data(), second.data())), test.sign)
             << test.first << " vs " << test.second;
-        EXPECT_EQ(Sign(column.Compare(second.data(), first.data())), -test.sign)
+        EXPECT_EQ(Sign(column.GetField().Compare(second.data(), first.data())), -test.sign)
             << test.second << " vs " << test.first;
     }
 }
@@ -199,9 +199,9 @@ TEST(OperandTest, StringCompareIsUnsignedByteOrder)
         std::vector<char> second = Buffer(8);
         ASSERT_TRUE(column.ParseTo(first.data(), test.first));
         ASSERT_TRUE(column.ParseTo(second.data(), test.second));
-        EXPECT_EQ(Sign(column.Compare(first.data(), second.data())), test.sign)
+        EXPECT_EQ(Sign(column.GetField().Compare(first.data(), second.data())), test.sign)
             << test.first << " vs " << test.second;
-        EXPECT_EQ(Sign(column.Compare(second.data(), first.data())), -test.sign)
+        EXPECT_EQ(Sign(column.GetField().Compare(second.data(), first.data())), -test.sign)
             << test.second << " vs " << test.first;
     }
 }
@@ -212,7 +212,7 @@ TEST(OperandTest, StringCompareIgnoresBytesAfterTheTerminator)
     CAttributeString column("s", 6);
     std::vector<char> first = {'a', 'b', 0, 'x', 'y', 'z'};
     std::vector<char> second = {'a', 'b', 0, 'q', 0, 0};
-    EXPECT_EQ(column.Compare(first.data(), second.data()), 0);
+    EXPECT_EQ(column.GetField().Compare(first.data(), second.data()), 0);
     EXPECT_EQ(column.GetValue(first.data()), "'ab'");
 }
 
@@ -284,14 +284,6 @@ TEST(OperandTest, ConstantsPrintAsWrittenInAQuery)
     {
         EXPECT_EQ(test.operand->GetName(), test.printed);
     }
-
-    CIntegerOperand number(1);
-    number.SetValue(-9);
-    EXPECT_EQ(number.GetName(), "-9");
-    EXPECT_EQ(number.GetIntValue(nullptr), -9);
-    CStringOperand text("a");
-    text.SetValue("");
-    EXPECT_EQ(text.GetName(), "''");
 }
 
 TEST(OperandTest, CloneKeepsNameOffsetAndSizeAndIsIndependent)
@@ -303,7 +295,7 @@ TEST(OperandTest, CloneKeepsNameOffsetAndSizeAndIsIndependent)
     std::unique_ptr<CAttribute> clone(source->Clone());
     ASSERT_NE(clone.get(), source.get());
     EXPECT_EQ(clone->GetName(), "name");
-    EXPECT_EQ(clone->GetOffset(), 7);
+    EXPECT_EQ(clone->GetField().offset, 7u);
     EXPECT_EQ(clone->GetSize(), 6);
     EXPECT_EQ(clone->GetTypeName(), "char(5)");
 
@@ -311,7 +303,7 @@ TEST(OperandTest, CloneKeepsNameOffsetAndSizeAndIsIndependent)
     source->SetOffset(0);
     source.reset();
     EXPECT_EQ(clone->GetName(), "name");
-    EXPECT_EQ(clone->GetOffset(), 7);
+    EXPECT_EQ(clone->GetField().offset, 7u);
     EXPECT_EQ(clone->GetValue(record.data()), "'Ann'");
     EXPECT_FALSE(clone->ParseTo(record.data(), "Annabel"));
 
@@ -321,7 +313,7 @@ TEST(OperandTest, CloneKeepsNameOffsetAndSizeAndIsIndependent)
     number->SetName("x");
     number.reset();
     EXPECT_EQ(numberClone->GetName(), "id");
-    EXPECT_EQ(numberClone->GetOffset(), 3);
+    EXPECT_EQ(numberClone->GetField().offset, 3u);
     EXPECT_EQ(numberClone->GetType(), TYPE_INT);
 }
 

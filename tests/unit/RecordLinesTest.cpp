@@ -26,7 +26,7 @@ std::string Load(const std::string& text, int threads)
     std::ostringstream out;
     try
     {
-        file.Read(input, threads);
+        file.Read(input, QueryEvaluator::CExecution(threads));
     }
     catch (const Common::Exception& error)
     {
@@ -37,7 +37,7 @@ std::string Load(const std::string& text, int threads)
     }
     for (const CTable* table : file.GetTables())
     {
-        QueryEvaluator::PrintTable(out, *table, 1);
+        out << *table;
     }
     return out.str();
 }

@@ -110,7 +110,7 @@ std::vector<std::string> TableNames(const CSession& session)
 
 TEST(ShellTest, LaterLoadsReplaceTablesOfTheirNamesInPlace)
 {
-    CSession session(SEvaluationSettings{});
+    CSession session{SEvaluationSettings()};
     ASSERT_TRUE(LoadFile(session, "in.txt",
                          "Emp\n\nEmp(id int)\n1\n2\n\nDept(did int)\n10\n\nEmp(id int)\n3\n"));
     // A file that names a table twice gives the later one.
@@ -126,7 +126,7 @@ TEST(ShellTest, LaterLoadsReplaceTablesOfTheirNamesInPlace)
 
 TEST(ShellTest, QueryAloneIsPlacedOnItsOwnLinesOverTheSessionsTables)
 {
-    CSession session(SEvaluationSettings{});
+    CSession session{SEvaluationSettings()};
     ASSERT_TRUE(LoadTables(session, "t.txt", "Emp(id int, name char(4))\n1, 'Ann'\n2, 'Bo'\n"));
     std::unique_ptr<CEvaluation> good =
         session.Evaluate("<stdin>", {"select(Emp,", "  GT(id, 1))"}, 7, 40, true);
@@ -154,7 +154,7 @@ TEST(ShellTest, QueryAloneIsPlacedOnItsOwnLinesOverTheSessionsTables)
     ASSERT_NE(missing->GetError(), nullptr);
     EXPECT_EQ(missing->GetErrorDiagnostic(lines).hints,
               (std::vector<std::string>{"did you mean 'Emp'?", "the tables are 'Emp'"}));
-    CSession empty(SEvaluationSettings{});
+    CSession empty{SEvaluationSettings()};
     std::unique_ptr<CEvaluation> none = empty.Evaluate("<stdin>", {"Emp"}, 1, 0, true);
     ASSERT_NE(none->GetError(), nullptr);
     EXPECT_EQ(none->GetErrorDiagnostic(lines).hints,
@@ -164,7 +164,7 @@ TEST(ShellTest, QueryAloneIsPlacedOnItsOwnLinesOverTheSessionsTables)
 // The shell over streams: each result as it comes, a command's mistake at its operand.
 TEST(ShellTest, RunsQueriesAndCommandsFromAStream)
 {
-    CSession session(SEvaluationSettings{});
+    CSession session{SEvaluationSettings()};
     ASSERT_TRUE(LoadTables(session, "t.txt", "T(a int)\n1\n2\n"));
     std::ostringstream out, err;
     CShell shell(session, out, err, SShellSettings{});

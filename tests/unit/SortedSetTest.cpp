@@ -3,6 +3,7 @@
 // sorted table, and shared records outlive the tables they came from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -25,7 +26,10 @@ using QueryEvaluator::CTable;
 using RaevalTest::AddRow;
 using RaevalTest::kInt;
 using RaevalTest::MakeTable;
+using RaevalTest::MinusTable;
+using RaevalTest::ProjectTable;
 using RaevalTest::Rows;
+using RaevalTest::UnionTable;
 using Strings = std::vector<std::string>;
 
 // Texts that agree in long prefixes, differ only past 8 bytes, are empty, or hold bytes above
@@ -62,35 +66,63 @@ std::unique_ptr<CTable> RandomTable(std::mt19937& random, const std::string& nam
     return table;
 }
 
-// The records of the tables, built through the columns, inserted one by one into a sorted table
-// with the first table's layout; records equal to one of subtract are left out.
-std::unique_ptr<CTable> Reference(const std::vector<const CTable*>& tables,
-                                  const std::vector<CAttribute*>& columns,
-                                  const CTable* subtract = nullptr)
+// A record read through columns as the standard containers order it: an int by its value, a
+// text by its bytes as unsigned values, as std::string compares them.
+using Key = std::vector<std::pair<int, std::string>>;
+
+Key KeyOf(const char* record, const std::vector<CAttribute*>& columns)
 {
-    std::unique_ptr<CTable> sorted(new CTable("reference"));
-    sorted->SetSchema(columns);
+    Key key;
+    for (const CAttribute* column : columns)
+    {
+        key.emplace_back(column->GetIntValue(record), column->GetStringValue(record));
+    }
+    return key;
+}
+
+// The rows of the tables' records read through the columns, as inserting them one by one into a
+// sorted list keeps them: each before the first that orders after it, or left out when an equal
+// one is there already. Records equal to one of subtract's are left out.
+Strings Reference(const std::vector<const CTable*>& tables, const std::vector<CAttribute*>& columns,
+                  const CTable* subtract = nullptr)
+{
+    std::set<Key> excluded;
+    for (size_t i = 0; subtract != nullptr && i < subtract->GetRecordCount(); ++i)
+    {
+        excluded.insert(KeyOf(subtract->GetRecords()[i], subtract->GetSchema()));
+    }
+    std::vector<std::pair<Key, std::string>> sorted;
     for (const CTable* table : tables)
     {
         for (const char* record : table->GetRecords())
         {
-            char* built = sorted->CreateRecord(record, columns);
-            bool excluded = false;
-            for (size_t i = 0; subtract != nullptr && i < subtract->GetRecordCount(); ++i)
+            Key key = KeyOf(record, columns);
+            if (excluded.count(key) != 0)
             {
-                excluded = excluded || sorted->Compare(built, subtract->GetRecords()[i]) == 0;
+                continue;
             }
-            if (excluded)
+            auto position =
+                std::lower_bound(sorted.begin(), sorted.end(), key,
+                                 [](const std::pair<Key, std::string>& entry, const Key& wanted)
+                                 { return entry.first < wanted; });
+            if (position != sorted.end() && position->first == key)
             {
-                sorted->DestroyRecord(built);
+                continue;
             }
-            else
+            std::string row;
+            for (size_t i = 0; i < columns.size(); ++i)
             {
-                sorted->SortedInsert(built);
+                row += (i == 0 ? "" : ",") + columns[i]->GetValue(record);
             }
+            sorted.insert(position, {std::move(key), std::move(row)});
         }
     }
-    return sorted;
+    Strings rows;
+    for (const auto& entry : sorted)
+    {
+        rows.push_back(entry.second);
+    }
+    return rows;
 }
 
 struct SLayout
@@ -121,20 +153,19 @@ TEST(SortedSetTest, ProjectUnionAndMinusMatchOneByOneSortedInsertion)
             std::unique_ptr<CTable> right = RandomTable(random, "R", layout.columns, rows / 2 + 3);
             const std::vector<CAttribute*>& all = left->GetSchema();
 
-            std::unique_ptr<CTable> projected(left->Project(all));
-            EXPECT_EQ(Rows(*projected), Rows(*Reference({left.get()}, all)));
+            std::unique_ptr<CTable> projected = ProjectTable(*left, all);
+            EXPECT_EQ(Rows(*projected), Reference({left.get()}, all));
             // A column list in another order, with a column twice.
             std::vector<CAttribute*> reordered(all.rbegin(), all.rend());
             reordered.push_back(all.front());
-            std::unique_ptr<CTable> shuffled(left->Project(reordered));
-            EXPECT_EQ(Rows(*shuffled), Rows(*Reference({left.get()}, reordered)));
+            std::unique_ptr<CTable> shuffled = ProjectTable(*left, reordered);
+            EXPECT_EQ(Rows(*shuffled), Reference({left.get()}, reordered));
 
             // Union and difference read both operands as sorted sets.
-            std::unique_ptr<CTable> both(*left + *right);
-            EXPECT_EQ(Rows(*both), Rows(*Reference({left.get(), right.get()}, all)));
-            std::unique_ptr<CTable> rightSet = Reference({right.get()}, right->GetSchema());
-            std::unique_ptr<CTable> difference(*left - *right);
-            EXPECT_EQ(Rows(*difference), Rows(*Reference({left.get()}, all, rightSet.get())));
+            std::unique_ptr<CTable> both = UnionTable(*left, *right);
+            EXPECT_EQ(Rows(*both), Reference({left.get(), right.get()}, all));
+            std::unique_ptr<CTable> difference = MinusTable(*left, *right);
+            EXPECT_EQ(Rows(*difference), Reference({left.get()}, all, right.get()));
         }
     }
 }
@@ -164,13 +195,13 @@ TEST(SortedSetTest, LargeTablesMatchOneByOneSortedInsertion)
             }
         }
         const std::vector<CAttribute*>& all = left->GetSchema();
-        std::unique_ptr<CTable> projected(left->Project(all));
-        std::unique_ptr<CTable> expected = Reference({left.get()}, all);
-        EXPECT_EQ(Rows(*projected), Rows(*expected));
-        std::unique_ptr<CTable> both(*left + *right);
-        EXPECT_EQ(Rows(*both), Rows(*expected));
-        std::unique_ptr<CTable> difference(*left - *right);
-        EXPECT_EQ(Rows(*difference), Rows(*Reference({left.get()}, all, right.get())));
+        std::unique_ptr<CTable> projected = ProjectTable(*left, all);
+        const Strings expected = Reference({left.get()}, all);
+        EXPECT_EQ(Rows(*projected), expected);
+        std::unique_ptr<CTable> both = UnionTable(*left, *right);
+        EXPECT_EQ(Rows(*both), expected);
+        std::unique_ptr<CTable> difference = MinusTable(*left, *right);
+        EXPECT_EQ(Rows(*difference), Reference({left.get()}, all, right.get()));
     }
 }
 
@@ -180,7 +211,7 @@ TEST(SortedSetTest, SortedInputIsKeptAsItIs)
     AddRow(*table, {"-5", "abcdefghi"});
     AddRow(*table, {"-5", "abcdefghj"});
     AddRow(*table, {"3", ""});
-    std::unique_ptr<CTable> projected(table->Project(table->GetSchema()));
+    std::unique_ptr<CTable> projected = ProjectTable(*table, table->GetSchema());
     EXPECT_EQ(Rows(*projected), Rows(*table));
 }
 
@@ -210,8 +241,7 @@ TEST(SortedSetTest, PositionsOfEitherWidthAgree)
                 widePositions.push_back(wide[i]);
             }
             EXPECT_EQ(narrowPositions, widePositions);
-            EXPECT_EQ(narrow.GetCount(),
-                      Rows(*Reference({table.get()}, table->GetSchema())).size());
+            EXPECT_EQ(narrow.GetCount(), Reference({table.get()}, table->GetSchema()).size());
         }
     }
 }
@@ -301,10 +331,10 @@ TEST(SortedSetTest, SharedRecordsOutliveTheirTables)
     AddRow(*right, {"2", "b"});
     AddRow(*right, {"1", "a"});
 
-    std::unique_ptr<CTable> both(*left + *right);
-    std::unique_ptr<CTable> difference(*left - *right);
+    std::unique_ptr<CTable> both = UnionTable(*left, *right);
+    std::unique_ptr<CTable> difference = MinusTable(*left, *right);
     // A union of a union shares records of three arenas' worth of tables.
-    std::unique_ptr<CTable> again(*both + *difference);
+    std::unique_ptr<CTable> again = UnionTable(*both, *difference);
 
     // An operand that starts over keeps its old records for the tables that share them.
     left->DestroyRecords();
@@ -326,6 +356,8 @@ TEST(SortedSetTest, SharedRecordsOutliveTheirTables)
 // operands sorted at once, and chunks formatted out of order but written in order.
 TEST(SortedSetTest, TwoThreadsGiveWhatOneGives)
 {
+    const QueryEvaluator::CExecution serial(1);
+    const QueryEvaluator::CExecution parallel(2);
     std::mt19937 random(23);
     const int ranges[] = {INT_MAX, 300};
     for (int range : ranges)
@@ -343,20 +375,20 @@ TEST(SortedSetTest, TwoThreadsGiveWhatOneGives)
         std::vector<CAttribute*> firstColumn = {left->GetAttribute(1)};
         for (const std::vector<CAttribute*>& columns : {left->GetSchema(), firstColumn})
         {
-            std::unique_ptr<CTable> one(left->Project(columns, 1));
-            std::unique_ptr<CTable> two(left->Project(columns, 2));
+            std::unique_ptr<CTable> one = ProjectTable(*left, columns, serial);
+            std::unique_ptr<CTable> two = ProjectTable(*left, columns, parallel);
             EXPECT_EQ(Rows(*one), Rows(*two));
         }
-        std::unique_ptr<CTable> unionOne(QueryEvaluator::Union(*left, *right, 1));
-        std::unique_ptr<CTable> unionTwo(QueryEvaluator::Union(*left, *right, 2));
+        std::unique_ptr<CTable> unionOne = UnionTable(*left, *right, serial);
+        std::unique_ptr<CTable> unionTwo = UnionTable(*left, *right, parallel);
         EXPECT_EQ(Rows(*unionOne), Rows(*unionTwo));
-        std::unique_ptr<CTable> minusOne(QueryEvaluator::Minus(*left, *right, 1));
-        std::unique_ptr<CTable> minusTwo(QueryEvaluator::Minus(*left, *right, 2));
+        std::unique_ptr<CTable> minusOne = MinusTable(*left, *right, serial);
+        std::unique_ptr<CTable> minusTwo = MinusTable(*left, *right, parallel);
         EXPECT_EQ(Rows(*minusOne), Rows(*minusTwo));
         std::ostringstream printedOne;
         std::ostringstream printedTwo;
-        QueryEvaluator::PrintTable(printedOne, *left, 1);
-        QueryEvaluator::PrintTable(printedTwo, *left, 2);
+        QueryEvaluator::PrintTable(printedOne, *left, serial);
+        QueryEvaluator::PrintTable(printedTwo, *left, parallel);
         EXPECT_EQ(printedOne.str(), printedTwo.str());
     }
 }

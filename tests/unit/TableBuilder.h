@@ -18,6 +18,8 @@ namespace RaevalTest
 {
 
 using QueryEvaluator::CAttribute;
+using QueryEvaluator::CExecution;
+using QueryEvaluator::CExpression;
 using QueryEvaluator::CTable;
 
 // A column to declare: an int column when length is negative, char(length) otherwise.
@@ -104,9 +106,67 @@ inline std::vector<std::string> Layout(const CTable& table)
     {
         const CAttribute* attribute = table.GetAttribute(i);
         layout.push_back(attribute->GetName() + " " + attribute->GetTypeName() + "@" +
-                         std::to_string(attribute->GetOffset()));
+                         std::to_string(attribute->GetField().offset));
     }
     return layout;
+}
+
+// Each operation whole: the table that its schema builder gives, filled by its evaluation.
+inline std::unique_ptr<CTable> SelectTable(const CTable& source, const CExpression& condition)
+{
+    std::unique_ptr<CTable> result = QueryEvaluator::SelectSchema(source, condition);
+    QueryEvaluator::Select(source, condition, *result);
+    return result;
+}
+
+inline std::unique_ptr<CTable> ProjectTable(const CTable& source,
+                                            const std::vector<CAttribute*>& columns,
+                                            const CExecution& execution = CExecution())
+{
+    std::unique_ptr<CTable> result = QueryEvaluator::ProjectSchema(source, columns);
+    QueryEvaluator::Project(source, columns, *result, execution);
+    return result;
+}
+
+inline std::unique_ptr<CTable> CopyTable(const CTable& source, const std::string& name)
+{
+    std::unique_ptr<CTable> result = QueryEvaluator::RenameSchema(source, name);
+    QueryEvaluator::Copy(source, *result);
+    return result;
+}
+
+inline std::unique_ptr<CTable> UnionTable(const CTable& left, const CTable& right,
+                                          const CExecution& execution = CExecution())
+{
+    std::unique_ptr<CTable> result = QueryEvaluator::UnionSchema(left, right);
+    QueryEvaluator::Union(left, right, *result, execution);
+    return result;
+}
+
+inline std::unique_ptr<CTable> MinusTable(const CTable& left, const CTable& right,
+                                          const CExecution& execution = CExecution())
+{
+    std::unique_ptr<CTable> result = QueryEvaluator::MinusSchema(left, right);
+    QueryEvaluator::Minus(left, right, *result, execution);
+    return result;
+}
+
+inline std::unique_ptr<CTable> ProductTable(const CTable& left, const CTable& right)
+{
+    std::unique_ptr<CTable> result = QueryEvaluator::ProductSchema(left, right);
+    QueryEvaluator::Product(left, right, *result);
+    return result;
+}
+
+// The selection over a product computed pair by pair: product is left and right's product
+// schema, whose columns the condition reads.
+inline std::unique_ptr<CTable> SelectFromProductTable(const CTable& product, const CTable& left,
+                                                      const CTable& right,
+                                                      const CExpression& condition)
+{
+    std::unique_ptr<CTable> result = QueryEvaluator::SelectSchema(product, condition);
+    QueryEvaluator::SelectFromProduct(product, left, right, condition, *result);
+    return result;
 }
 
 }  // namespace RaevalTest

@@ -21,6 +21,7 @@ using RaevalTest::IntTable;
 using RaevalTest::kInt;
 using RaevalTest::Layout;
 using RaevalTest::MakeTable;
+using RaevalTest::ProjectTable;
 using RaevalTest::Rows;
 using RaevalTest::SColumn;
 using Strings = std::vector<std::string>;
@@ -94,7 +95,7 @@ TEST(TableTest, CreateRecordForms)
     std::unique_ptr<CTable> projected(new CTable("P"));
     projected->SetSchema(picked);
     EXPECT_EQ(Layout(*projected), (Strings{"c int@0", "b char(3)@4", "c int@8"}));
-    projected->Insert(projected->CreateRecord(original, picked));
+    projected->Insert(projected->CreateRecord(original, QueryEvaluator::CRecordLayout(picked)));
     EXPECT_EQ(Rows(*projected), Strings{"300,'xyz',300"});
 
     // Two buffers one after the other.
@@ -171,7 +172,7 @@ TEST(TableTest, AttributeMapAfterRenames)
         }
         // Renaming touches neither records nor offsets.
         EXPECT_EQ(Rows(*table), Strings{"1,2,'z'"}) << "case " << i;
-        EXPECT_EQ(table->GetAttribute(2)->GetOffset(), 8) << "case " << i;
+        EXPECT_EQ(table->GetAttribute(2)->GetField().offset, 8u) << "case " << i;
     }
 }
 
@@ -185,7 +186,7 @@ TEST(TableTest, CopyKeepsRecordsOrderAndEveryName)
     source->RenameAttribute(0, "b");
     source->RenameAttribute(2, "x");
 
-    std::unique_ptr<CTable> copy(source->Copy("S"));
+    std::unique_ptr<CTable> copy = RaevalTest::CopyTable(*source, "S");
     EXPECT_EQ(copy->GetName(), "S");
     EXPECT_EQ(Layout(*copy), Layout(*source));
     EXPECT_EQ(copy->GetRecordSize(), source->GetRecordSize());
@@ -197,7 +198,7 @@ TEST(TableTest, CopyKeepsRecordsOrderAndEveryName)
         ASSERT_EQ(original == nullptr, copied == nullptr) << name;
         if (original != nullptr)
         {
-            EXPECT_EQ(copied->GetOffset(), original->GetOffset()) << name;
+            EXPECT_EQ(copied->GetField().offset, original->GetField().offset) << name;
             EXPECT_NE(copied, original) << name;
         }
     }
@@ -220,16 +221,19 @@ TEST(TableTest, CompareWalksTheSchemaInOrder)
     AddRow(*table, {"0", "z"});
     AddRow(*table, {"1", "b"});
     const std::vector<char*>& records = table->GetRecords();
-    EXPECT_GT(table->Compare(records[0], records[1]), 0);
-    EXPECT_LT(table->Compare(records[2], records[1]), 0);
-    EXPECT_EQ(table->Compare(records[0], records[3]), 0);
+    const QueryEvaluator::CRecordLayout& layout = table->GetLayout();
+    EXPECT_GT(layout.Compare(records[0], records[1]), 0);
+    EXPECT_LT(layout.Compare(records[2], records[1]), 0);
+    EXPECT_EQ(layout.Compare(records[0], records[3]), 0);
     std::unique_ptr<CTable> empty = MakeTable("E", {});
     AddRow(*empty, {});
     AddRow(*empty, {});
-    EXPECT_EQ(empty->Compare(empty->GetRecords()[0], empty->GetRecords()[1]), 0);
+    EXPECT_EQ(empty->GetLayout().Compare(empty->GetRecords()[0], empty->GetRecords()[1]), 0);
 }
 
-TEST(TableTest, SortedInsertKeepsAscendingOrderWithoutEqualRecords)
+// Projecting on every column sorts the records and keeps one of each equal run, whatever order
+// they come in.
+TEST(TableTest, ProjectionKeepsAscendingOrderWithoutEqualRecords)
 {
     struct SCase
     {
@@ -246,56 +250,47 @@ TEST(TableTest, SortedInsertKeepsAscendingOrderWithoutEqualRecords)
     };
     for (const SCase& test : cases)
     {
-        std::unique_ptr<CTable> table = MakeTable("T", {{"x", kInt}});
-        for (int value : test.inserted)
-        {
-            char* record = table->CreateRecord();
-            table->GetAttribute(0)->ParseTo(record, std::to_string(value).c_str());
-            table->SortedInsert(record);
-        }
-        EXPECT_EQ(IntColumn(*table), test.expected);
+        std::unique_ptr<CTable> table = IntTable("T", test.inserted);
+        EXPECT_EQ(IntColumn(*ProjectTable(*table, table->GetSchema())), test.expected);
     }
 }
 
-TEST(TableTest, SortedInsertOrdersByEveryColumn)
+TEST(TableTest, ProjectionOrdersByEveryColumn)
 {
     std::unique_ptr<CTable> table = MakeTable("T", {{"s", 2}, {"n", kInt}});
     const char* rows[][2] = {{"b", "1"}, {"a", "2"},     {"b", "0"}, {"a", "2"},
                              {"", "9"},  {"\xE9", "-1"}, {"B", "5"}, {"b", "1"}};
     for (const auto& row : rows)
     {
-        char* record = table->CreateRecord();
-        table->GetAttribute(0)->ParseTo(record, row[0]);
-        table->GetAttribute(1)->ParseTo(record, row[1]);
-        table->SortedInsert(record);
+        AddRow(*table, {row[0], row[1]});
     }
-    EXPECT_EQ(Rows(*table), (Strings{"'',9", "'B',5", "'a',2", "'b',0", "'b',1", "'\xE9',-1"}));
+    EXPECT_EQ(Rows(*ProjectTable(*table, table->GetSchema())),
+              (Strings{"'',9", "'B',5", "'a',2", "'b',0", "'b',1", "'\xE9',-1"}));
 }
 
-TEST(TableTest, TableWithoutColumnsKeepsOneRecordWhenSorted)
+TEST(TableTest, TableWithoutColumnsKeepsOneRecordWhenProjected)
 {
     std::unique_ptr<CTable> table = MakeTable("T", {});
     for (int i = 0; i < 4; ++i)
     {
-        table->SortedInsert(table->CreateRecord());
+        table->Insert(table->CreateRecord());
     }
-    EXPECT_EQ(table->GetRecordCount(), 1u);
-    EXPECT_EQ(table->GetRecordSize(), 0);
+    std::unique_ptr<CTable> projected = ProjectTable(*table, table->GetSchema());
+    EXPECT_EQ(projected->GetRecordCount(), 1u);
+    EXPECT_EQ(projected->GetRecordSize(), 0);
 }
 
-// Discarded records must not stay allocated nor clobber the records that were kept.
-TEST(TableTest, ManySortedInsertsOfEqualRecords)
+// Records dropped as equal must not clobber the records that were kept.
+TEST(TableTest, ProjectionOfManyEqualRecords)
 {
     std::unique_ptr<CTable> table = MakeTable("T", {{"x", kInt}, {"s", 7}});
     for (int i = 0; i < 5000; ++i)
     {
-        char* record = table->CreateRecord();
-        table->GetAttribute(0)->ParseTo(record, std::to_string(i % 7).c_str());
-        table->GetAttribute(1)->ParseTo(record, std::to_string(i % 3).c_str());
-        table->SortedInsert(record);
+        AddRow(*table, {std::to_string(i % 7), std::to_string(i % 3)});
     }
-    EXPECT_EQ(table->GetRecordCount(), 21u);
-    Strings rows = Rows(*table);
+    std::unique_ptr<CTable> projected = ProjectTable(*table, table->GetSchema());
+    EXPECT_EQ(projected->GetRecordCount(), 21u);
+    Strings rows = Rows(*projected);
     ASSERT_EQ(rows.size(), 21u);
     EXPECT_EQ(rows.front(), "0,'0'");
     EXPECT_EQ(rows[1], "0,'1'");

@@ -1,0 +1,203 @@
+// Record layout: where the fields of a record lie in its bytes, and the one place that reads,
+// writes, compares and prints them.
+//
+// A record is a buffer of exactly its table's record size, with no header. Its fields follow
+// one another in schema order without alignment or gaps, the first at offset 0:
+//   int      4 bytes: a 32-bit signed integer in the host's byte order, at any offset. Fields
+//            are unaligned, so they are moved with memcpy, never through an int pointer.
+//   char(N)  N + 1 bytes: at most N bytes of text, a terminating NUL, and zeros after it. Texts
+//            order as strcmp orders them: by unsigned bytes, up to the NUL.
+// So T(id int, name char(5), age int) has its fields at 0, 4 and 10 and records of 14 bytes.
+// A record created empty is all zeros: 0 in every int and the empty text in every char(N),
+// which is what a field that its line leaves out reads as.
+//
+// Records live in arenas (RecordArena.h); a table's record list holds pointers into them.
+#ifndef RAEVAL_RECORDLAYOUT_H
+#define RAEVAL_RECORDLAYOUT_H
+
+#include "common/stdafx.h"
+
+#include <charconv>
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+class CAttribute;
+
+// Three-way order of two ints: negative, 0 or positive.
+inline int CompareInts(int first, int second)
+{
+    return (first > second) - (first < second);
+}
+
+// One field of a record: where it lies and how it is encoded.
+struct SField
+{
+    static constexpr size_t kIntSize = 4;
+    // The most characters an int prints as: a sign and ten digits.
+    static constexpr size_t kIntDigits = 11;
+
+    size_t offset;
+    size_t size;  // kIntSize for an int, N + 1 for a char(N)
+    bool isInt;
+
+    int ReadInt(const char* record) const
+    {
+        int value;
+        std::memcpy(&value, record + offset, sizeof value);
+        return value;
+    }
+    void WriteInt(char* record, int value) const
+    {
+        std::memcpy(record + offset, &value, sizeof value);
+    }
+
+    // A char(N) field's text, NUL-terminated.
+    const char* Text(const char* record) const { return record + offset; }
+    // The length of the text: up to its NUL, or the whole field when it has none (a field being
+    // written).
+    size_t TextLength(const char* record) const
+    {
+        const char* field = record + offset;
+        const void* terminator = std::memchr(field, 0, size);
+        return terminator ? static_cast<size_t>(static_cast<const char*>(terminator) - field)
+                          : size;
+    }
+    // Writes length bytes of text, which hold no NUL, and the NUL after them. Returns false,
+    // leaving the field as it was, when the text is longer than N. The bytes after the NUL are
+    // cleared too, unless the caller knows them to be zero already (a record created empty):
+    // then a text of a few bytes in a large char(N) writes a few bytes.
+    bool WriteText(char* record, const char* text, size_t length, bool clearRest) const
+    {
+        if (length >= size)
+        {
+            return false;
+        }
+        char* field = record + offset;
+        std::memcpy(field, text, length);
+        std::memset(field + length, 0, clearRest ? size - length : 1);
+        return true;
+    }
+
+    // Copies the field source of sourceRecord, of this field's type and size, whole into this
+    // field of record.
+    void CopyFrom(char* record, const SField& source, const char* sourceRecord) const
+    {
+        std::memcpy(record + offset, sourceRecord + source.offset, size);
+    }
+
+    // This field of first against the field other of second, both of this field's type
+    // (char(N) and char(M) compare by their texts alone).
+    int CompareWith(const char* first, const SField& other, const char* second) const
+    {
+        if (isInt)
+        {
+            return CompareInts(ReadInt(first), other.ReadInt(second));
+        }
+        return std::strcmp(Text(first), other.Text(second));
+    }
+    int Compare(const char* first, const char* second) const
+    {
+        return CompareWith(first, *this, second);
+    }
+
+    // The most characters the field prints as: kIntDigits, or N bytes of text and two quotes.
+    size_t PrintedSize() const { return isInt ? kIntDigits : size + 1; }
+    // The field as the output prints it, a number or a text between single quotes, at out,
+    // which has room for PrintedSize() characters; returns the end.
+    char* Print(char* out, const char* record) const
+    {
+        if (isInt)
+        {
+            return std::to_chars(out, out + kIntDigits, ReadInt(record)).ptr;
+        }
+        const size_t length = TextLength(record);
+        *out++ = '\'';
+        std::memcpy(out, Text(record), length);
+        out += length;
+        *out++ = '\'';
+        return out;
+    }
+    // The same, appended to out; room is made for the text that the field holds, not for all
+    // that it could hold.
+    void Append(std::string& out, const char* record) const
+    {
+        const size_t at = out.size();
+        out.resize(at + (isInt ? kIntDigits : TextLength(record) + 2));
+        out.resize(static_cast<size_t>(Print(&out[at], record) - out.data()));
+    }
+};
+
+// The fields of a record, in order. A table's layout lists its columns' fields, packed from
+// offset 0 (the table keeps it, CTable::GetLayout); a layout made from a list of columns lists
+// their fields where they lie in their own table's records, so that it reads those records
+// (the key of a projection).
+class CRecordLayout
+{
+public:
+    CRecordLayout() = default;
+    // The columns' fields; the layout does not refer to the columns afterwards.
+    explicit CRecordLayout(const std::vector<CAttribute*>& columns);
+
+    void Add(const SField& field) { m_Fields.push_back(field); }
+    void Clear() { m_Fields.clear(); }
+
+    size_t GetCount() const { return m_Fields.size(); }
+    const SField& operator[](size_t index) const { return m_Fields[index]; }
+    const std::vector<SField>& GetFields() const { return m_Fields; }
+
+    // Whether records of the two layouts hold fields of the same types and sizes, one by one.
+    bool Matches(const CRecordLayout& other) const;
+
+    // Two records of this layout, field by field: negative, 0 or positive.
+    int Compare(const char* first, const char* second) const
+    {
+        for (const SField& field : m_Fields)
+        {
+            const int order = field.Compare(first, second);
+            if (order != 0)
+            {
+                return order;
+            }
+        }
+        return 0;
+    }
+    // A record of this layout against one of other, whose fields have the same types in the
+    // same order (their sizes and offsets may differ).
+    int CompareWith(const char* first, const CRecordLayout& other, const char* second) const
+    {
+        for (size_t i = 0; i < m_Fields.size(); ++i)
+        {
+            const int order = m_Fields[i].CompareWith(first, other.m_Fields[i], second);
+            if (order != 0)
+            {
+                return order;
+            }
+        }
+        return 0;
+    }
+
+    // The most characters a record prints as, its commas and its line end included.
+    size_t PrintedSize() const;
+    // The record as its line of the printed table, fields separated by ",", without the line
+    // end, at out, which has room for PrintedSize() characters; returns the end.
+    char* Print(char* out, const char* record) const
+    {
+        for (size_t i = 0; i < m_Fields.size(); ++i)
+        {
+            *out = ',';
+            out += i != 0;
+            out = m_Fields[i].Print(out, record);
+        }
+        return out;
+    }
+    // The same, appended to out, with room for what the fields hold only.
+    void Append(std::string& out, const char* record) const;
+
+private:
+    std::vector<SField> m_Fields;
+};
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+
+#endif
