@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that raeval needs, when any is missing.
-#   install-deps.sh [build] [PACKAGE...]   what building needs: g++, cmake, ninja-build
+#   install-deps.sh [build] [PACKAGE...]   what building needs: g++, cmake, ninja-build, libedit-dev
 #   install-deps.sh test [PACKAGE...]      that, and every tool that scripts/test.sh runs:
 #                                          GoogleTest, clang with the sanitizer and fuzzer runtime
 #                                          of its version, clang-format, clang-tidy, cppcheck,
@@ -9,7 +9,7 @@
 # sudo when there is sudo, and else names the missing packages and stops.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build)
+packages=(g++ cmake ninja-build libedit-dev)
 clang_runtime=0
 case ${1:-build} in
     build) [ $# -eq 0 ] || shift ;;

@@ -29,6 +29,9 @@ const std::vector<SMode> kModes = {
      "0 when the answer was written, 1 when the result holds a record that PATTERN matches, "
      "2 after a wrong command line, a PATTERN that does not fit the result's columns, or an "
      "error"},
+    {MODE_SHELL, "--shell", "[INPUT]", 0, 1, RunShell, 1, 1,
+     "0 when every query and command of the session succeeded, 1 when any failed, INPUT could "
+     "not be loaded, or after a wrong command line"},
 };
 
 }  // namespace

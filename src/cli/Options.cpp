@@ -40,7 +40,8 @@ enum EOptionCode
     OPT_TABLES,
     OPT_HTML,
     OPT_WHY,
-    OPT_WHY_NOT
+    OPT_WHY_NOT,
+    OPT_SHELL
 };
 
 // The modes an option works in, as bits of ERunMode.
@@ -65,7 +66,8 @@ const SOptionInfo kOptionInfo[] = {
     {"help", no_argument, nullptr, nullptr, OPT_HELP, kAnyMode, "show this help and exit"},
     {"version", no_argument, nullptr, nullptr, OPT_VERSION, kAnyMode, "show the version and exit"},
     {"result", required_argument, "FORMAT", "csv, tsv, json, markdown or text", OPT_RESULT,
-     Only(MODE_PLAIN), "write the result alone: csv, tsv, json, markdown, text"},
+     Only(MODE_PLAIN) | Only(MODE_SHELL),
+     "write the result alone, or --shell's results: csv, tsv, json, markdown, text"},
     {"tables", required_argument, "FILE", "a file name", OPT_TABLES, kAnyMode & ~Only(MODE_HTML),
      "read the tables from FILE; the input files hold only their query"},
     {"check", no_argument, nullptr, nullptr, OPT_CHECK, kAnyMode,
@@ -80,6 +82,8 @@ const SOptionInfo kOptionInfo[] = {
      "translate the query and tables of INPUT into SQL"},
     {"html", required_argument, "REPORT", "a file name", OPT_HTML, kAnyMode,
      "write the run of INPUT as a one-file HTML page to REPORT"},
+    {"shell", no_argument, nullptr, nullptr, OPT_SHELL, kAnyMode,
+     "query the tables of INPUT interactively, or as standard input says"},
     {"dialect", required_argument, "NAME", "sqlite, postgresql or duckdb", OPT_DIALECT,
      Only(MODE_SQL), "--sql's dialect: sqlite (default), postgresql, duckdb"},
     {"sql-query-only", no_argument, nullptr, nullptr, OPT_SQL_QUERY_ONLY, Only(MODE_SQL),
@@ -91,10 +95,10 @@ const SOptionInfo kOptionInfo[] = {
     {"bag", no_argument, nullptr, nullptr, OPT_BAG, Only(MODE_COMPARE),
      "with --compare, compare the results as multisets"},
     {"explain", optional_argument, "[=WHEN]", "auto, always or never", OPT_EXPLAIN,
-     kAnyMode & ~Only(MODE_CHECK),
+     kAnyMode & ~Only(MODE_CHECK) & ~Only(MODE_SHELL),
      "after an error report, show where it is, with a hint:\n"
      "auto (on a terminal; the default), always (--explain), never"},
-    {"trace", no_argument, nullptr, nullptr, OPT_TRACE, Only(MODE_PLAIN),
+    {"trace", no_argument, nullptr, nullptr, OPT_TRACE, Only(MODE_PLAIN) | Only(MODE_SHELL),
      "write the evaluated plan with its counts to stderr"},
     {"threads", required_argument, "N", "a positive integer", OPT_THREADS,
      kAnyMode & ~Only(MODE_HTML),
@@ -205,6 +209,7 @@ public:
     }
     void CheckModes();
     bool CheckFileCount(bool anyOption);
+    void CheckShellInputs();
 
 private:
     void SetMode(ERunMode mode, int code);
@@ -314,6 +319,9 @@ void COptionReader::Apply(int code, const char* value)
             SetMode(code == OPT_WHY ? MODE_WHY : MODE_WHY_NOT, code);
             m_Options.asked = value;
             return;
+        case OPT_SHELL:
+            SetMode(MODE_SHELL, code);
+            return;
         default:
             ApplyValue(code, value);
             return;
@@ -365,6 +373,17 @@ bool COptionReader::CheckFileCount(bool anyOption)
              (count == 1 ? " file name" : " file names"));
     }
     return good;
+}
+
+// A session reads its lines from standard input, which cannot hold a file as well.
+void COptionReader::CheckShellInputs()
+{
+    const std::vector<std::string>& files = m_Options.files;
+    if (m_Options.mode == MODE_SHELL &&
+        (std::find(files.begin(), files.end(), "-") != files.end() || m_Options.tables == "-"))
+    {
+        Fail("--shell reads its queries from standard input, so no file can be -");
+    }
 }
 
 }  // namespace
@@ -446,7 +465,9 @@ bool ParseOptions(int argc, char* const argv[], SOptions& options, std::string& 
         return true;
     }
     reader.CheckModes();
-    return reader.CheckFileCount(anyOption) && problem.empty();
+    const bool counted = reader.CheckFileCount(anyOption);
+    reader.CheckShellInputs();
+    return counted && problem.empty();
 }
 
 void WriteHelp(std::ostream& out)

@@ -21,7 +21,8 @@ enum ERunMode
     MODE_SQL,      // --sql INPUT [OUTPUT]
     MODE_HTML,     // --html REPORT INPUT
     MODE_WHY,      // --why RECORD INPUT
-    MODE_WHY_NOT   // --why-not PATTERN INPUT
+    MODE_WHY_NOT,  // --why-not PATTERN INPUT
+    MODE_SHELL     // --shell [INPUT]
 };
 
 // When the located diagnostic follows an error report.

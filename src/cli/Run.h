@@ -67,6 +67,7 @@ int RunSql(CRun& run);
 int RunHtml(CRun& run);
 int RunWhy(CRun& run);
 int RunWhyNot(CRun& run);
+int RunShell(CRun& run);
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 

@@ -43,12 +43,28 @@ CSourceLines CEvaluation::GetSourceLines() const
     return lines;
 }
 
+bool CEvaluation::ReadTables(std::istream& tables)
+{
+    return Attempt([&] { m_File.ReadTablesAlone(tables, m_Settings.execution, m_pNotes.get()); });
+}
+
+bool CEvaluation::ReadQuery(const std::vector<std::string>& lines, int firstLine, size_t fileOffset)
+{
+    return Attempt([&] { m_File.SetQueryLines(lines, firstLine, fileOffset); });
+}
+
 bool CEvaluation::Plan()
+{
+    return Plan(m_File.GetInputs());
+}
+
+bool CEvaluation::Plan(const std::vector<const CTable*>& tables)
 {
     return Attempt(
         [&]
         {
-            m_File.BuildPlan(m_pNotes.get());
+            m_Inputs = tables;
+            m_File.BuildPlan(m_pNotes.get(), tables);
             m_bPlanned = true;
         });
 }
@@ -58,8 +74,8 @@ bool CEvaluation::Run()
     return Attempt(
         [&]
         {
-            m_pEvaluator = std::make_unique<CPlanEvaluator>(m_File.GetPlan(), m_File.GetInputs(),
-                                                            m_Settings.execution);
+            m_pEvaluator =
+                std::make_unique<CPlanEvaluator>(m_File.GetPlan(), m_Inputs, m_Settings.execution);
             m_pResult = &m_pEvaluator->Evaluate();
         });
 }

@@ -43,8 +43,16 @@ public:
     // input and the tables from tables, a file named tablesName.
     bool Read(std::istream& input);
     bool Read(std::istream& input, std::istream& tables, const std::string& tablesName);
+    // Read, for a session that keeps tables and queries apart: a file of tables alone, from the
+    // start of tables (CQueryFile::ReadTablesAlone); or a query alone, as its lines
+    // (CQueryFile::SetQueryLines), which Plan then builds over other tables.
+    bool ReadTables(std::istream& tables);
+    bool ReadQuery(const std::vector<std::string>& lines, int firstLine, size_t fileOffset);
     // Plan: the query's plan over the tables, every name and type checked.
     bool Plan();
+    // Plan over other tables than the file's, such as a session's: Run then reads them, so they
+    // must outlive the evaluation's Run and the tables that it gives.
+    bool Plan(const std::vector<const CTable*>& tables);
     // Run: the plan evaluated over the tables: the result, and each node's table.
     bool Run();
     bool Evaluate(std::istream& input) { return Read(input) && Plan() && Run(); }
@@ -62,6 +70,9 @@ public:
     CSourceLines GetSourceLines() const;
     // What has been read and built so far, also after an error.
     const CQueryFile& GetFile() const { return m_File; }
+    // After Plan: the tables that the plan's inputs stand for, by input; the file's own unless
+    // Plan was given others.
+    const std::vector<const CTable*>& GetInputs() const { return m_Inputs; }
     // After Run: the result, and the table and counts of node i of the plan (CPlan::IndexOf).
     // The tables belong to the evaluation.
     const CTable& GetResult() const { return *m_pResult; }
@@ -84,6 +95,7 @@ private:
     CQueryFile m_File;
     std::unique_ptr<CReadNotes> m_pNotes;
     bool m_bPlanned = false;
+    std::vector<const CTable*> m_Inputs;
     std::unique_ptr<CPlanEvaluator> m_pEvaluator;
     const CTable* m_pResult = nullptr;
     std::optional<Common::Exception> m_Error;

@@ -17,7 +17,7 @@ std::string QueryLine(const CQueryFile& file, int line)
     const CSourceMap& map = file.GetQueryMap();
     const size_t start = map.GetLineStart(line);
     const size_t end =
-        line < map.GetLineCount() ? map.GetLineStart(line + 1) : file.GetQuery().size();
+        line < map.GetLastLine() ? map.GetLineStart(line + 1) : file.GetQuery().size();
     return file.GetQuery().substr(start, end - start);
 }
 
@@ -78,10 +78,15 @@ bool IsHeader(const std::string& line)
 
 }  // namespace
 
+bool IsHeaderLine(const std::string& line)
+{
+    return IsHeader(line);
+}
+
 int FindRunOnLine(const CQueryFile& file)
 {
-    const int count = file.GetQueryMap().GetLineCount();
-    for (int line = 2; line <= count; ++line)
+    const CSourceMap& map = file.GetQueryMap();
+    for (int line = map.GetFirstLine() + 1; line <= map.GetLastLine(); ++line)
     {
         const std::string text = QueryLine(file, line);
         if (IsBlanks(text) || IsHeader(text))
@@ -94,7 +99,8 @@ int FindRunOnLine(const CQueryFile& file)
 
 bool StartsWithHeader(const CQueryFile& file)
 {
-    return file.GetQueryMap().GetLineCount() > 0 && IsHeader(QueryLine(file, 1));
+    const CSourceMap& map = file.GetQueryMap();
+    return map.GetLineCount() > 0 && IsHeader(QueryLine(file, map.GetFirstLine()));
 }
 
 std::string RunOnHint(const CQueryFile& file)
@@ -104,7 +110,7 @@ std::string RunOnHint(const CQueryFile& file)
     {
         return std::string();
     }
-    const int last = file.GetQueryMap().GetLineCount();
+    const int last = file.GetQueryMap().GetLastLine();
     const std::string lines =
         std::to_string(line) + (last > line ? " to " + std::to_string(last) : "");
     if (IsBlanks(QueryLine(file, line)))

@@ -15,6 +15,9 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 // line preceded); 0 when there is none. After Read.
 int FindRunOnLine(const CQueryFile& file);
 
+// Whether the line looks like a table's header: a name, "(", a name and a type word.
+bool IsHeaderLine(const std::string& line);
+
 // Whether the query block's first line looks like a table's header: the query was left out.
 bool StartsWithHeader(const CQueryFile& file);
 

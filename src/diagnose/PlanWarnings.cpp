@@ -286,6 +286,15 @@ void AddTextAfterQuery(const CQueryFile& file, std::vector<SDiagnostic>& warning
     {
         return;
     }
+    if (file.HoldsQueryAlone())
+    {
+        warnings.push_back(
+            OfKind(Warning(text, "the query ends before this text, which is not read",
+                           "one query is read at a time: write the next one on a "
+                           "line of its own"),
+                   kTextAfter));
+        return;
+    }
     SDiagnostic warning = Warning(text, "the query ends before this text, which is not read",
                                   "a file holds one query; the query block is every line up to "
                                   "the first empty line");
@@ -309,7 +318,11 @@ void AddPlanWarnings(const CQueryFile& file, const CReadNotes& notes,
         AddCutTexts(source, warnings);
     }
     AddSharedNames(file.GetPlan(), file.GetName(), warnings);
-    AddUnusedTables(file, notes, warnings);
+    // A query alone reads other tables than the file's, which a session holds for later queries.
+    if (!file.HoldsQueryAlone())
+    {
+        AddUnusedTables(file, notes, warnings);
+    }
     AddTextAfterQuery(file, warnings);
 }
 

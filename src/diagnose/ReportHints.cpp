@@ -208,11 +208,12 @@ std::vector<std::string> CReportExplainer::Hints()
         default:
             break;
     }
-    if (m_Fault.inQuery)
+    if (m_Fault.inQuery && !m_File.HoldsQueryAlone())
     {
         HintRunOn();
     }
-    else if (m_File.GetQueryMap().GetLineCount() == 0)
+    else if (!m_Fault.inQuery && m_File.GetQueryMap().GetLineCount() == 0 &&
+             !m_File.HoldsTablesAlone())
     {
         // The query then stands where the tables were expected, and is read as a table.
         Add("the file begins with an empty line, so the query block is empty and the lines "
@@ -300,6 +301,13 @@ void CReportExplainer::HintForm(const std::string& name)
 
 void CReportExplainer::HintNoTables()
 {
+    // A query alone is planned over tables that the file does not hold: the names are theirs.
+    const std::vector<std::string>& names = m_Error.GetContext().names;
+    if (m_File.HoldsQueryAlone())
+    {
+        Add(names.empty() ? "no table is loaded" : "the tables are " + QuoteNames(names));
+        return;
+    }
     if (!m_File.GetTables().empty())
     {
         Add("the tables are " + QuoteNames(m_Error.GetContext().names));

@@ -16,7 +16,7 @@ public:
     // fileName is the file that a line without a file name belongs to.
     explicit CSourceLines(std::string fileName) : m_DefaultName(std::move(fileName)) {}
     // The lines of text, which must outlive the object, stand for those of the file fileName.
-    CSourceLines(std::string fileName, const std::string* text) : m_DefaultName(fileName)
+    CSourceLines(const std::string& fileName, const std::string* text) : m_DefaultName(fileName)
     {
         Keep(fileName, text);
     }

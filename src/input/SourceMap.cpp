@@ -14,7 +14,7 @@ SSourcePosition CSourceMap::Locate(size_t offset) const
     {
         return position;
     }
-    position.line = static_cast<int>(after - m_LineStarts.begin());
+    position.line = m_FirstLine + static_cast<int>(after - m_LineStarts.begin()) - 1;
     position.column = static_cast<int>(offset - *(after - 1)) + 1;
     return position;
 }

@@ -13,6 +13,10 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 class CSourceMap
 {
 public:
+    // The number of the file's line that the first line added stands on; 1 unless set. A query
+    // typed in a session, or read from the middle of a file, starts further down.
+    void SetFirstLine(int line) { m_FirstLine = line; }
+    int GetFirstLine() const { return m_FirstLine; }
     // The next line of the file, which starts at offset start of the joined text and at
     // fileOffset of the file.
     void AddLine(size_t start, size_t fileOffset)
@@ -26,13 +30,19 @@ public:
     // The file's byte offset of the joined text's byte at offset; offset itself when no line
     // was added.
     size_t FileOffset(size_t offset) const;
-    // The lines added, and where line i (from 1) starts in the joined text.
+    // The lines added, and where the file's line number line starts in the joined text: line
+    // runs from GetFirstLine() to GetLastLine().
     int GetLineCount() const { return static_cast<int>(m_LineStarts.size()); }
-    size_t GetLineStart(int line) const { return m_LineStarts[static_cast<size_t>(line - 1)]; }
+    int GetLastLine() const { return m_FirstLine + GetLineCount() - 1; }
+    size_t GetLineStart(int line) const
+    {
+        return m_LineStarts[static_cast<size_t>(line - m_FirstLine)];
+    }
 
 private:
     std::vector<size_t> m_LineStarts;
     std::vector<size_t> m_FileOffsets;
+    int m_FirstLine = 1;
 };
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

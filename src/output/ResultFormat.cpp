@@ -330,6 +330,8 @@ void WriteText(std::ostream& out, const CTable& table)
     {
         WriteAlignedRow(out, table, RecordCells(table, record, TerminalCell), widths);
     }
+    const size_t count = table.GetRecordCount();
+    out << "(" << count << (count == 1 ? " record)\n" : " records)\n");
 }
 
 }  // namespace

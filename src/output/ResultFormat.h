@@ -42,7 +42,8 @@ bool FindResultFormat(const std::string& name, EResultFormat& format);
 //   text      aligned columns for a terminal: the column names, a rule of dashes, the records;
 //             int columns right-aligned, texts left-aligned, two blanks between columns, no
 //             padding at the end of a line. Widths count UTF-8 characters; in a text a tab is
-//             shown as \t, LF as \n, CR as \r and any other control byte as \xHH.
+//             shown as \t, LF as \n, CR as \r and any other control byte as \xHH. A last line
+//             counts the records: "(3 records)", "(1 record)", "(0 records)".
 // Errors of the stream are left in its state for the caller to test.
 void WriteResult(std::ostream& out, const CTable& table, EResultFormat format);
 

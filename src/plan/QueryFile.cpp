@@ -38,6 +38,31 @@ void CQueryFile::ReadApart(std::istream& input, std::istream& tables, const std:
     ReadTables(lexer, execution, observer);
 }
 
+void CQueryFile::ReadTablesAlone(std::istream& tables, const CExecution& execution,
+                                 CLoadObserver* observer)
+{
+    m_bTablesAlone = true;
+    CLexer lexer(&tables);
+    lexer.SetSource(m_Name, 0, 1);
+    ReadTables(lexer, execution, observer);
+}
+
+void CQueryFile::SetQueryLines(const std::vector<std::string>& lines, int firstLine,
+                               size_t fileOffset)
+{
+    m_bQueryAlone = true;
+    m_QueryMap.SetFirstLine(firstLine);
+    for (const std::string& line : lines)
+    {
+        m_QueryMap.AddLine(m_Query.size(), fileOffset);
+        m_Query += line;
+        fileOffset += line.size() + 1;
+    }
+    m_TableSectionLine = firstLine + static_cast<int>(lines.size());
+    m_TableSectionOffset = fileOffset;
+    m_bRead = true;
+}
+
 void CQueryFile::ReadTables(CLexer& lexer, const CExecution& execution, CLoadObserver* observer)
 {
     CTableLoader(lexer, observer, execution).Load(m_Tables);
@@ -90,7 +115,12 @@ void CQueryFile::ReadQueryText(std::istream& input)
 
 void CQueryFile::BuildPlan(CParseObserver* observer)
 {
-    for (const CTable* table : m_Tables)
+    BuildPlan(observer, GetInputs());
+}
+
+void CQueryFile::BuildPlan(CParseObserver* observer, const std::vector<const CTable*>& tables)
+{
+    for (const CTable* table : tables)
     {
         m_Plan.AddInput(*table);
     }

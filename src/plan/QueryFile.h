@@ -41,9 +41,28 @@ public:
     // tables, named tablesName in errors. Call once, instead of Read.
     void ReadApart(std::istream& input, std::istream& tables, const std::string& tablesName,
                    const CExecution& execution = CExecution(), CLoadObserver* observer = nullptr);
+    // A file of tables alone, as --tables names one: the tables from the start of tables, a
+    // file of this file's name, without a query block. Throws as Read. Call once, instead of
+    // Read.
+    void ReadTablesAlone(std::istream& tables, const CExecution& execution = CExecution(),
+                         CLoadObserver* observer = nullptr);
+    // A query alone, such as one typed into a session: lines[i] stands on line firstLine + i of
+    // this file, the first line at its byte fileOffset, each line followed by one line end
+    // (which is not in lines). They are joined as Read joins a query block's; an empty line
+    // among them does not end the query. No table is read: BuildPlan takes the tables. Call
+    // once, instead of Read.
+    void SetQueryLines(const std::vector<std::string>& lines, int firstLine, size_t fileOffset);
+    // Whether the file holds tables alone, or a query alone.
+    bool HoldsTablesAlone() const { return m_bTablesAlone; }
+    bool HoldsQueryAlone() const { return m_bQueryAlone; }
+
     // After Read: builds the query's plan over the tables and rewrites it. Throws the query's
     // errors, placed in this file. An observer, when given, is told what the parser saw.
     void BuildPlan(CParseObserver* observer = nullptr);
+    // The same over other tables than the file's own, such as a session's: the plan's input i
+    // is tables[i], of which it keeps copies without records (GetTextAfterQuery as after
+    // BuildPlan). Call once, instead of BuildPlan.
+    void BuildPlan(CParseObserver* observer, const std::vector<const CTable*>& tables);
     // After Read: the query's plan, built and rewritten as BuildPlan does, over other tables'
     // schemas: its input i is tables[i], of which it keeps copies without records. Throws the
     // query's errors. The caller owns the plan.
@@ -89,6 +108,8 @@ private:
     std::string m_TablesName;
     bool m_bRead = false;
     bool m_bEmpty = false;
+    bool m_bTablesAlone = false;
+    bool m_bQueryAlone = false;
 };
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

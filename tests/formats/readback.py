@@ -177,8 +177,12 @@ def terminal_form(text):
 
 
 def read_text(text, schema):
-    """Each column's span is a run of dashes in the rule line; padding is blanks."""
+    """Each column's span is a run of dashes in the rule line; padding is blanks. The last
+    line counts the records."""
     lines = text.split("\n")[:-1]
+    count = len(lines) - 3
+    assert lines[-1] == f"({count} record{'' if count == 1 else 's'})", f"count {lines[-1]!r}"
+    lines = lines[:-1]
     spans = [match.span() for match in re.finditer("-+", lines[1])]
     assert len(spans) == len(schema), f"rule line {lines[1]!r}"
 

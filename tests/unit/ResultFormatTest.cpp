@@ -80,7 +80,8 @@ const SCase kAwkwardCases[] = {
      "          0  t\\tn\\nr\\r.          -1\n"
      "          7  \\|<br>               1\n"
      "         -5                      22\n"
-     "          3  \\x01\\x7f\xc3\xa9          333\n"},
+     "          3  \\x01\\x7f\xc3\xa9          333\n"
+     "(5 records)\n"},
 };
 
 TEST(ResultFormatTest, EscapesEveryAwkwardText)
@@ -99,14 +100,14 @@ const SCase kSmallCases[] = {
     {QueryEvaluator::RESULT_TSV, "s\n\nab\n"},
     {QueryEvaluator::RESULT_JSON, "[\n{\"s\":\"\"},\n{\"s\":\"ab\"}\n]\n"},
     {QueryEvaluator::RESULT_MARKDOWN, "| s |\n| --- |\n|  |\n| ab |\n"},
-    {QueryEvaluator::RESULT_TEXT, "s\n--\n\nab\n"},
+    {QueryEvaluator::RESULT_TEXT, "s\n--\n\nab\n(2 records)\n"},
 };
 const SCase kEmptyCases[] = {
     {QueryEvaluator::RESULT_CSV, "id,name\n"},
     {QueryEvaluator::RESULT_TSV, "id\tname\n"},
     {QueryEvaluator::RESULT_JSON, "[\n]\n"},
     {QueryEvaluator::RESULT_MARKDOWN, "| id | name |\n| ---: | --- |\n"},
-    {QueryEvaluator::RESULT_TEXT, "id  name\n--  ----\n"},
+    {QueryEvaluator::RESULT_TEXT, "id  name\n--  ----\n(0 records)\n"},
 };
 
 TEST(ResultFormatTest, OneEmptyTextAndNoRecords)
@@ -123,6 +124,15 @@ TEST(ResultFormatTest, OneEmptyTextAndNoRecords)
     {
         EXPECT_EQ(Write(*empty, testCase.format), testCase.expected) << testCase.format;
     }
+}
+
+// The count of the text format is singular for one record, and the other formats have none.
+TEST(ResultFormatTest, TextCountsOneRecordInTheSingular)
+{
+    auto one = MakeTable("O", {{"id", kInt}});
+    AddRow(*one, {"7"});
+    EXPECT_EQ(Write(*one, QueryEvaluator::RESULT_TEXT), "id\n--\n 7\n(1 record)\n");
+    EXPECT_EQ(Write(*one, QueryEvaluator::RESULT_CSV), "id\n7\n");
 }
 
 TEST(ResultFormatTest, FindsFormatsByTheirNamesOnly)
