@@ -43,11 +43,13 @@ struct SGrade
     EGrade grade = GRADE_FAILED;
     // Why, in a few words, without a full stop.
     std::string reason;
-    // The records of the difference shown, the reference's only and the answer's only.
+    // The records of the difference on the given tables, the reference's only and the
+    // answer's only.
     size_t missing = 0;
     size_t extra = 0;
     // The lines under the answer's, indented: its counterexample or its diagnostic.
     std::string details;
+    bool counterexample = false;
     // The counterexample's file, when one was written.
     std::string written;
 };
@@ -282,17 +284,16 @@ void CGradeRun::Judge(CComparison& comparison, const std::string& name, SGrade& 
     if (given == CComparison::NOT_COMPARABLE)
     {
         grade.grade = GRADE_DIFFERENT;
-        grade.reason = "the results' columns differ: " +
-                       comparison.GetReferenceResult().GetColumnList() + " against " +
-                       comparison.GetAnswerResult().GetColumnList();
+        grade.reason =
+            "the results' columns differ: " + comparison.GetReferenceResult().GetColumnList() +
+            " against " + comparison.GetAnswerResult().GetColumnList();
         return;
     }
     const CResultComparison& differences = comparison.GetGiven();
     grade.missing = differences.GetMissing().size();
     grade.extra = differences.GetExtra().size();
-    const std::string givenTables = given == CComparison::DIFFERENT
-                                        ? comparison.GivenTablesThatDiffer()
-                                        : std::string();
+    const std::string givenTables =
+        given == CComparison::DIFFERENT ? comparison.GivenTablesThatDiffer() : std::string();
     switch (comparison.Search(m_Options.budget))
     {
         case CComparison::COUNTEREXAMPLE:
@@ -301,8 +302,7 @@ void CGradeRun::Judge(CComparison& comparison, const std::string& name, SGrade& 
                                ? "different on the given tables" + order + " (" +
                                      Count(grade.missing, "record") + " missing, " +
                                      Count(grade.extra, "record") + " extra)"
-                               : "equal on the given tables" + order +
-                                     ", different on a counterexample";
+                               : "equal on the given tables" + order + ", different on others";
             ShowCounterexample(comparison, name, grade);
             return;
         case CComparison::UNREPRODUCED:
@@ -336,11 +336,9 @@ void CGradeRun::ShowCounterexample(const CComparison& comparison, const std::str
 {
     const CCounterexampleSearch& search = comparison.GetSearch();
     const CResultComparison& found = search.GetComparison();
-    grade.missing = found.GetMissing().size();
-    grade.extra = found.GetExtra().size();
     std::string text = comparison.GetCounterexampleTables();
-    auto list = [&text](const char* heading, const CTable& table,
-                        const std::vector<const char*>& records)
+    auto list =
+        [&text](const char* heading, const CTable& table, const std::vector<const char*>& records)
     {
         text += std::string(heading) + ": " + std::to_string(records.size()) + "\n";
         for (size_t i = 0; i < records.size() && i < kListedRecords; ++i)
@@ -356,6 +354,7 @@ void CGradeRun::ShowCounterexample(const CComparison& comparison, const std::str
          found.GetMissing());
     list("Extra (in the answer's result only)", search.GetAnswerResult(), found.GetExtra());
     grade.details = Indented(text);
+    grade.counterexample = true;
     Write(comparison.AnswerOver(comparison.GetCounterexampleTables()), name, grade);
 }
 
@@ -405,10 +404,11 @@ void CGradeRun::Flush(bool all)
 void CGradeRun::WriteLine(size_t answer)
 {
     const SGrade& grade = *m_Grades[answer];
-    m_Out << m_Answers[answer] << ": " << kGradeNames[grade.grade] << ": " << grade.reason;
+    m_Out << m_Answers[answer] << ": " << kGradeNames[grade.grade] << ": " << grade.reason
+          << (grade.counterexample ? "; counterexample" : "");
     if (!grade.written.empty())
     {
-        m_Out << "; written to " << grade.written;
+        m_Out << (grade.counterexample ? ", written to " : "; written to ") << grade.written;
     }
     m_Out << (grade.details.empty() ? ".\n" : ":\n") << grade.details;
     if (answer + 1 < m_Grades.size())
@@ -421,8 +421,8 @@ void CGradeRun::WriteLine(size_t answer)
         ++counts[each->grade];
     }
     m_Out << "Summary: " << Count(m_Grades.size(), "answer") << ", " << counts[GRADE_EQUIVALENT]
-          << " equivalent, " << counts[GRADE_DIFFERENT] << " different, "
-          << counts[GRADE_FAILED] << " cannot be evaluated.\n";
+          << " equivalent, " << counts[GRADE_DIFFERENT] << " different, " << counts[GRADE_FAILED]
+          << " cannot be evaluated.\n";
 }
 
 // One record per answer, in the order given, in the format asked for.
@@ -450,8 +450,9 @@ void CGradeRun::WriteTable()
     {
         const SGrade& grade = *m_Grades[a];
         char* record = table.CreateRecord();
-        const std::string fields[] = {rows[a][0], rows[a][1], std::to_string(grade.missing),
-                                      std::to_string(grade.extra), rows[a][2], rows[a][3]};
+        const std::string fields[] = {
+            rows[a][0], rows[a][1], std::to_string(grade.missing), std::to_string(grade.extra),
+            rows[a][2], rows[a][3]};
         for (int c = 0; c < 6; ++c)
         {
             table.GetAttribute(c)->ParseTo(record, fields[c].c_str());

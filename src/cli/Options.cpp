@@ -68,8 +68,8 @@ const SOptionInfo kOptionInfo[] = {
     {"version", no_argument, nullptr, nullptr, OPT_VERSION, kAnyMode, "show the version and exit"},
     {"result", required_argument, "FORMAT", "csv, tsv, json, markdown or text", OPT_RESULT,
      Only(MODE_PLAIN) | Only(MODE_SHELL) | Only(MODE_COMPARE),
-     "write the result alone, or --shell's results, or --compare's\n"
-     "verdicts as a table: csv, tsv, json, markdown, text"},
+     "write a table alone: csv, tsv, json, markdown, text\n"
+     "(the result, --shell's results or --compare's verdicts)"},
     {"tables", required_argument, "FILE", "a file name", OPT_TABLES, kAnyMode & ~Only(MODE_HTML),
      "read the tables from FILE; the input files hold only their query"},
     {"check", no_argument, nullptr, nullptr, OPT_CHECK, kAnyMode,

@@ -91,7 +91,10 @@ std::string InputTable(const CTable& table)
 
 CComparison::CComparison(const CEvaluation& reference, const CEvaluation& answer, bool bag,
                          bool strictColumns)
-    : m_Reference(reference), m_Answer(answer), m_Bag(bag), m_StrictColumns(strictColumns),
+    : m_Reference(reference),
+      m_Answer(answer),
+      m_Bag(bag),
+      m_StrictColumns(strictColumns),
       m_Given(bag)
 {
 }
@@ -155,9 +158,9 @@ CComparison::EVerdict CComparison::Search(double seconds)
     const CPlan& referencePlan = m_Reference.GetFile().GetPlan();
     const CTable& referenceSchema = referencePlan.GetRoot()->GetSchema();
     const CTable& answerSchema = m_pAnswerPlan->GetRoot()->GetSchema();
-    if (m_AnswerOrder.empty() ? !CResultComparison::Comparable(referenceSchema, answerSchema)
-                              : CResultComparison::OrderByName(referenceSchema, answerSchema) !=
-                                    m_AnswerOrder)
+    if (m_AnswerOrder.empty()
+            ? !CResultComparison::Comparable(referenceSchema, answerSchema)
+            : CResultComparison::OrderByName(referenceSchema, answerSchema) != m_AnswerOrder)
     {
         m_NoSearch = "over the reference's tables the answer's result has other columns: " +
                      m_pAnswerPlan->GetRoot()->GetSchema().GetColumnList();

@@ -10,10 +10,10 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
 // Compares a reference result with an answer's. Two results are comparable when their columns
-// agree in number and, in order (or in the order that SetAnswerOrder gives), in type: int with int, and any char(N) with any char(M), as
-// both hold texts. Texts compare by their bytes, as the program orders them everywhere.
-// Records are compared as a set (each record once, however often it occurs) or, for a bag, as a
-// multiset (each record as often as it occurs).
+// agree in number and, in order (or in the order that SetAnswerOrder gives), in type: int with int,
+// and any char(N) with any char(M), as both hold texts. Texts compare by their bytes, as the
+// program orders them everywhere. Records are compared as a set (each record once, however often it
+// occurs) or, for a bag, as a multiset (each record as often as it occurs).
 //
 // One object serves any number of comparisons, reusing its buffers: the counterexample search
 // compares hundreds of thousands of small results.
