@@ -65,7 +65,7 @@ bool TextBelow(const std::string& text, size_t longest, std::string& below)
         return true;
     }
     below.back() = static_cast<char>(last);
-    below.resize(longest, static_cast<char>(kGreatestByte));
+    below.append(longest - below.size(), static_cast<char>(kGreatestByte));
     return true;
 }
 
