@@ -81,7 +81,7 @@ const SOptionInfo kOptionInfo[] = {
     {"counterexample", required_argument, "FILE", "a file name", OPT_COUNTEREXAMPLE,
      Only(MODE_COMPARE),
      "with --compare, write to FILE an input they differ on;\n"
-     "with several answers, FILE is a folder: one file per answer"},
+     "with several answers or --result, a folder: a file per answer"},
     {"sql", no_argument, nullptr, nullptr, OPT_SQL, kAnyMode,
      "translate the query and tables of INPUT into SQL"},
     {"html", required_argument, "REPORT", "a file name", OPT_HTML, kAnyMode,
