@@ -8,7 +8,8 @@ _raeval()
     local current=${COMP_WORDS[COMP_CWORD]} previous=""
     ((COMP_CWORD > 1)) && previous=${COMP_WORDS[COMP_CWORD - 1]}
     local options="--help --version --result --tables --check --compare --budget --counterexample
-        --sql --html --shell --dialect --sql-query-only --why --why-not --bag --explain --trace --threads"
+        --sql --html --shell --dialect --sql-query-only --why --why-not --bag --strict-columns
+        --explain --trace --threads"
     # "--result=c" arrives as the words "--result", "=" and "c", and "--result=" as "--result"
     # and "=". --explain takes a value only after "=".
     local after_equals=0

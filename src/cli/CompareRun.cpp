@@ -66,7 +66,7 @@ ECompareResult CCompareRun::Execute(const std::string& referenceName, const std:
     const CEvaluation& reference = Evaluate("reference", referenceName);
     const CEvaluation& answer = Evaluate("answer", answerName);
     m_Run.SetFailureNote("The comparison could not be completed.");
-    CComparison comparison(reference, answer, m_Options.bag);
+    CComparison comparison(reference, answer, m_Options.bag, m_Options.strictColumns);
     const ECompareResult result = ShowGiven(comparison);
     if (result == COMPARE_EQUAL)
     {
@@ -211,6 +211,10 @@ void CCompareRun::RemoveStale()
 
 int RunCompare(CRun& run)
 {
+    if (run.Options().files.size() > 2 || run.Options().result)
+    {
+        return RunGrade(run);
+    }
     return CCompareRun(run).Execute(run.Options().files[0], run.Options().files[1]);
 }
 

@@ -14,9 +14,11 @@ const std::vector<SMode> kModes = {
      "0 when the result was written, 1 after a wrong command line or an error"},
     {MODE_CHECK, "--check", "INPUT", 1, 1, RunCheck, 2, 1,
      "0 when there is nothing to say, 1 with warnings only, 2 with an error"},
-    {MODE_COMPARE, "--compare", "REFERENCE ANSWER", 2, 2, RunCompare, 2, 2,
+    {MODE_COMPARE, "--compare", "REFERENCE ANSWER...", 2, std::numeric_limits<size_t>::max(),
+     RunCompare, 2, 2,
      "0 when the results are equal and no counterexample was found, 1 when they differ, "
-     "2 after a wrong command line or when a file cannot be evaluated"},
+     "2 after a wrong command line or when a file cannot be evaluated; with several answers, "
+     "0 when all are equivalent, 1 when some differ, 2 when some cannot be evaluated"},
     {MODE_SQL, "--sql", "INPUT [OUTPUT]", 1, 2, RunSql, 1, 1,
      "0 when the SQL was written, 1 after a wrong command line or an error"},
     {MODE_HTML, "--html", "INPUT", 1, 1, RunHtml, 1, 1,

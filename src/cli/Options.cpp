@@ -30,6 +30,7 @@ enum EOptionCode
     OPT_CHECK,
     OPT_COMPARE,
     OPT_BAG,
+    OPT_STRICT_COLUMNS,
     OPT_BUDGET,
     OPT_COUNTEREXAMPLE,
     OPT_SQL,
@@ -66,18 +67,21 @@ const SOptionInfo kOptionInfo[] = {
     {"help", no_argument, nullptr, nullptr, OPT_HELP, kAnyMode, "show this help and exit"},
     {"version", no_argument, nullptr, nullptr, OPT_VERSION, kAnyMode, "show the version and exit"},
     {"result", required_argument, "FORMAT", "csv, tsv, json, markdown or text", OPT_RESULT,
-     Only(MODE_PLAIN) | Only(MODE_SHELL),
-     "write the result alone, or --shell's results: csv, tsv, json, markdown, text"},
+     Only(MODE_PLAIN) | Only(MODE_SHELL) | Only(MODE_COMPARE),
+     "write a table alone: csv, tsv, json, markdown, text\n"
+     "(the result, --shell's results or --compare's verdicts)"},
     {"tables", required_argument, "FILE", "a file name", OPT_TABLES, kAnyMode & ~Only(MODE_HTML),
      "read the tables from FILE; the input files hold only their query"},
     {"check", no_argument, nullptr, nullptr, OPT_CHECK, kAnyMode,
      "check the query and tables of INPUT, write nothing"},
     {"compare", no_argument, nullptr, nullptr, OPT_COMPARE, kAnyMode,
-     "whether the queries of REFERENCE and ANSWER agree"},
+     "whether the queries of REFERENCE and each ANSWER agree"},
     {"budget", required_argument, "SECONDS", "a positive number of seconds", OPT_BUDGET,
      Only(MODE_COMPARE), "--compare's search time in seconds (default 2)"},
     {"counterexample", required_argument, "FILE", "a file name", OPT_COUNTEREXAMPLE,
-     Only(MODE_COMPARE), "with --compare, write to FILE an input they differ on"},
+     Only(MODE_COMPARE),
+     "with --compare, write to FILE an input they differ on;\n"
+     "with several answers or --result, a folder: a file per answer"},
     {"sql", no_argument, nullptr, nullptr, OPT_SQL, kAnyMode,
      "translate the query and tables of INPUT into SQL"},
     {"html", required_argument, "REPORT", "a file name", OPT_HTML, kAnyMode,
@@ -94,6 +98,8 @@ const SOptionInfo kOptionInfo[] = {
      "tell where the records that could give PATTERN ('Bob',_) were dropped"},
     {"bag", no_argument, nullptr, nullptr, OPT_BAG, Only(MODE_COMPARE),
      "with --compare, compare the results as multisets"},
+    {"strict-columns", no_argument, nullptr, nullptr, OPT_STRICT_COLUMNS, Only(MODE_COMPARE),
+     "with --compare, match the columns by position, not by name"},
     {"explain", optional_argument, "[=WHEN]", "auto, always or never", OPT_EXPLAIN,
      kAnyMode & ~Only(MODE_CHECK) & ~Only(MODE_SHELL),
      "after an error report, show where it is, with a hint:\n"
@@ -301,6 +307,9 @@ void COptionReader::Apply(int code, const char* value)
             return;
         case OPT_BAG:
             m_Options.bag = true;
+            return;
+        case OPT_STRICT_COLUMNS:
+            m_Options.strictColumns = true;
             return;
         case OPT_SQL_QUERY_ONLY:
             m_Options.sqlQueryOnly = true;

@@ -17,7 +17,7 @@ enum ERunMode
 {
     MODE_PLAIN,    // INPUT OUTPUT
     MODE_CHECK,    // --check INPUT
-    MODE_COMPARE,  // --compare REFERENCE ANSWER
+    MODE_COMPARE,  // --compare REFERENCE ANSWER...
     MODE_SQL,      // --sql INPUT [OUTPUT]
     MODE_HTML,     // --html REPORT INPUT
     MODE_WHY,      // --why RECORD INPUT
@@ -42,6 +42,7 @@ struct SOptions
     bool trace = false;
     EExplain explain = EXPLAIN_AUTO;
     bool bag = false;
+    bool strictColumns = false;  // --compare: columns by position, not by name
     double budget = 2.0;         // seconds, above 0
     std::string counterexample;  // empty: none asked for
     std::string tables;          // empty: the tables follow the query in its file

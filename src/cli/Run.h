@@ -63,6 +63,8 @@ private:
 int RunPlain(CRun& run);
 int RunCheck(CRun& run);
 int RunCompare(CRun& run);
+// --compare with several answers, or with --result: one verdict per answer (GradeRun.cpp).
+int RunGrade(CRun& run);
 int RunSql(CRun& run);
 int RunHtml(CRun& run);
 int RunWhy(CRun& run);

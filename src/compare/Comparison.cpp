@@ -51,6 +51,27 @@ std::string Count(size_t count, const char* noun)
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
+// After the search: empty when the budget ended it; otherwise ", all that the search tries
+// (every instance of up to 2 records per table over the first 3 values of each column among
+// them)".
+std::string DescribeCompleteness(const CCounterexampleSearch& search)
+{
+    if (!search.IsComplete())
+    {
+        return std::string();
+    }
+    std::string text = ", all that the search tries";
+    if (search.GetCoveredRecords() == 0)
+    {
+        return text;
+    }
+    const std::string values = search.CoversAllValues()
+                                   ? std::string("all values")
+                                   : "the first " + Count(search.GetCoveredValues(), "value");
+    return text + " (every instance of up to " + Count(search.GetCoveredRecords(), "record") +
+           " per table over " + values + " of each column among them)";
+}
+
 }  // namespace
 
 std::string InputTable(const CTable& table)
@@ -68,8 +89,13 @@ std::string InputTable(const CTable& table)
     return text;
 }
 
-CComparison::CComparison(const CEvaluation& reference, const CEvaluation& answer, bool bag)
-    : m_Reference(reference), m_Answer(answer), m_Bag(bag), m_Given(bag)
+CComparison::CComparison(const CEvaluation& reference, const CEvaluation& answer, bool bag,
+                         bool strictColumns)
+    : m_Reference(reference),
+      m_Answer(answer),
+      m_Bag(bag),
+      m_StrictColumns(strictColumns),
+      m_Given(bag)
 {
 }
 
@@ -79,7 +105,12 @@ CComparison::EVerdict CComparison::CompareGiven()
 {
     const CTable& reference = GetReferenceResult();
     const CTable& answer = GetAnswerResult();
-    if (!CResultComparison::Comparable(reference, answer))
+    if (!m_StrictColumns)
+    {
+        m_AnswerOrder = CResultComparison::OrderByName(reference, answer);
+        m_Given.SetAnswerOrder(answer, m_AnswerOrder);
+    }
+    if (m_AnswerOrder.empty() && !CResultComparison::Comparable(reference, answer))
     {
         return m_Verdict = NOT_COMPARABLE;
     }
@@ -125,8 +156,11 @@ CComparison::EVerdict CComparison::Search(double seconds)
         return m_Verdict = NO_SEARCH;
     }
     const CPlan& referencePlan = m_Reference.GetFile().GetPlan();
-    if (!CResultComparison::Comparable(referencePlan.GetRoot()->GetSchema(),
-                                       m_pAnswerPlan->GetRoot()->GetSchema()))
+    const CTable& referenceSchema = referencePlan.GetRoot()->GetSchema();
+    const CTable& answerSchema = m_pAnswerPlan->GetRoot()->GetSchema();
+    if (m_AnswerOrder.empty()
+            ? !CResultComparison::Comparable(referenceSchema, answerSchema)
+            : CResultComparison::OrderByName(referenceSchema, answerSchema) != m_AnswerOrder)
     {
         m_NoSearch = "over the reference's tables the answer's result has other columns: " +
                      m_pAnswerPlan->GetRoot()->GetSchema().GetColumnList();
@@ -142,8 +176,8 @@ CComparison::EVerdict CComparison::Search(double seconds)
             values.AddValues(*table);
         }
     }
-    m_pSearch =
-        std::make_unique<CCounterexampleSearch>(referencePlan, *m_pAnswerPlan, values, m_Bag);
+    m_pSearch = std::make_unique<CCounterexampleSearch>(referencePlan, *m_pAnswerPlan, values,
+                                                        m_Bag, m_AnswerOrder);
     if (!m_pSearch->Run(seconds))
     {
         return m_Verdict = NO_COUNTEREXAMPLE;
@@ -160,16 +194,18 @@ CComparison::EVerdict CComparison::Search(double seconds)
 
 std::string CComparison::DescribeGiven() const
 {
+    const std::string order =
+        m_AnswerOrder.empty() ? "" : ", with the columns in another order (compared by name)";
     switch (m_Verdict)
     {
         case NOT_COMPARABLE:
             return "Not comparable: the results' columns differ in number or type.";
         case DIFFERENT:
-            return "Different on the given tables: " +
+            return "Different on the given tables" + order + ": " +
                    Count(m_Given.GetMissing().size(), "record") + " missing, " +
                    Count(m_Given.GetExtra().size(), "record") + " extra.";
         default:
-            return "Equal on the given tables: both results hold the same " +
+            return "Equal on the given tables" + order + ": both results hold the same " +
                    Count(m_Given.GetReferenceCount(), "record") + ".";
     }
 }
@@ -189,8 +225,8 @@ std::string CComparison::DescribeSearch() const
                    ": the results differ on these tables.";
         default:
             return "No counterexample in " + Count(m_pSearch->GetInstanceCount(), "instance") +
-                   " of up to " + Count(m_pSearch->GetMostRecords(), "record") +
-                   " per table: the queries may be equivalent.";
+                   " of up to " + Count(m_pSearch->GetMostRecords(), "record") + " per table" +
+                   DescribeCompleteness(*m_pSearch) + ": the queries may be equivalent.";
     }
 }
 
@@ -211,10 +247,24 @@ bool CComparison::Reproduces(const std::string& tables) const
     {
         return false;
     }
-    CResultComparison comparison(m_Bag);
     return Printed(*answer.GetResult()) == Printed(m_pSearch->GetAnswerResult()) &&
            Printed(*reference.GetResult()) == Printed(m_pSearch->GetReferenceResult()) &&
-           !comparison.Compare(*reference.GetResult(), *answer.GetResult());
+           Differ(*reference.GetResult(), *answer.GetResult());
+}
+
+// As the results on the given tables were compared: by name when their columns were.
+bool CComparison::Differ(const CTable& reference, const CTable& answer) const
+{
+    CResultComparison comparison(m_Bag);
+    if (!m_AnswerOrder.empty())
+    {
+        if (CResultComparison::OrderByName(reference, answer) != m_AnswerOrder)
+        {
+            return false;
+        }
+        comparison.SetAnswerOrder(answer, m_AnswerOrder);
+    }
+    return !comparison.Compare(reference, answer);
 }
 
 std::string CComparison::GivenTablesThatDiffer() const
@@ -229,12 +279,12 @@ std::string CComparison::GivenTablesThatDiffer() const
     ThrowLackOfMemory(answer);
     ThrowLackOfMemory(reference);
     if (answer.GetResult() == nullptr || reference.GetResult() == nullptr ||
-        !CResultComparison::Comparable(*reference.GetResult(), *answer.GetResult()))
+        (m_AnswerOrder.empty() &&
+         !CResultComparison::Comparable(*reference.GetResult(), *answer.GetResult())))
     {
         return std::string();
     }
-    CResultComparison comparison(m_Bag);
-    return comparison.Compare(*reference.GetResult(), *answer.GetResult()) ? std::string() : tables;
+    return Differ(*reference.GetResult(), *answer.GetResult()) ? tables : std::string();
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -28,7 +28,10 @@ public:
         UNREPRODUCED        // a difference found whose tables, written out, do not show it again
     };
 
-    CComparison(const CEvaluation& reference, const CEvaluation& answer, bool bag);
+    // Unless strictColumns, results with the same column names in another order are compared
+    // by name (HasColumnsInOtherOrder); with it, column by column as they stand.
+    CComparison(const CEvaluation& reference, const CEvaluation& answer, bool bag,
+                bool strictColumns = false);
     ~CComparison();
     CComparison(const CComparison&) = delete;
     CComparison& operator=(const CComparison&) = delete;
@@ -40,6 +43,9 @@ public:
     // COUNTEREXAMPLE, NO_COUNTEREXAMPLE or UNREPRODUCED. Memory running out throws.
     EVerdict Search(double seconds);
     EVerdict GetVerdict() const { return m_Verdict; }
+    // After CompareGiven: whether the results have the same column names in another order,
+    // so that their records were compared by name.
+    bool HasColumnsInOtherOrder() const { return !m_AnswerOrder.empty(); }
 
     const CTable& GetReferenceResult() const { return m_Reference.GetResult(); }
     const CTable& GetAnswerResult() const { return m_Answer.GetResult(); }
@@ -67,10 +73,14 @@ public:
 
 private:
     bool Reproduces(const std::string& tables) const;
+    bool Differ(const CTable& reference, const CTable& answer) const;
 
     const CEvaluation& m_Reference;
     const CEvaluation& m_Answer;
     bool m_Bag;
+    bool m_StrictColumns;
+    // For each of the reference's columns, the answer's of its name; empty: as they stand.
+    std::vector<size_t> m_AnswerOrder;
     EVerdict m_Verdict = EQUAL;
     CResultComparison m_Given;
     std::unique_ptr<CPlan> m_pAnswerPlan;

@@ -93,7 +93,8 @@ bool NextChoice(std::vector<size_t>& chosen, size_t space, size_t most, bool bag
 }  // namespace
 
 CCounterexampleSearch::CCounterexampleSearch(const CPlan& reference, const CPlan& answer,
-                                             const CValueDomains& values, bool bag)
+                                             const CValueDomains& values, bool bag,
+                                             const std::vector<size_t>& answerOrder)
     : m_Tables(EmptyTables(reference)),
       m_Read(m_Tables.size(), false),
       m_Domains(m_Tables.size()),
@@ -105,6 +106,7 @@ CCounterexampleSearch::CCounterexampleSearch(const CPlan& reference, const CPlan
 {
     m_ReferenceRun.SetTiming(false);
     m_AnswerRun.SetTiming(false);
+    m_Comparison.SetAnswerOrder(answer.GetRoot()->GetSchema(), answerOrder);
     MarkRead(reference, m_Read);
     MarkRead(answer, m_Read);
     for (size_t t = 0; t < m_Tables.size(); ++t)
@@ -137,6 +139,7 @@ bool CCounterexampleSearch::Run(double seconds, size_t maxInstances)
     m_MaxInstances = maxInstances;
     if (!RunStages() && !RunRandom())
     {
+        m_Complete = !m_OutOfBudget;
         return false;
     }
     Shrink(m_Found);
@@ -210,7 +213,7 @@ void CCounterexampleSearch::Load(const SInstance& instance)
 // Stages by growing m + k, so that few records over few values come first.
 bool CCounterexampleSearch::RunStages()
 {
-    size_t widest = 1;
+    size_t& widest = m_Widest;
     for (size_t t : m_ReadTables)
     {
         for (const SDomain& domain : m_Domains[t])
@@ -233,6 +236,12 @@ bool CCounterexampleSearch::RunStages()
             if (RunStage(values, records) || m_OutOfBudget)
             {
                 return !m_OutOfBudget;
+            }
+            if (records > m_CoveredRecords ||
+                (records == m_CoveredRecords && values > m_CoveredValues))
+            {
+                m_CoveredRecords = records;
+                m_CoveredValues = values;
             }
         }
     }
@@ -334,7 +343,7 @@ bool CCounterexampleSearch::RunRandom()
     instance.counts.assign(m_Tables.size(), 0);
     instance.values.resize(m_Tables.size());
     const size_t kWidths[] = {2, 3, std::numeric_limits<size_t>::max()};
-    for (size_t round = 0; !m_OutOfBudget; ++round)
+    for (size_t round = 0; !m_OutOfBudget && round < kRandomInstances; ++round)
     {
         MakeRandom(instance, kWidths[round % 3]);
         if (Try(instance))

@@ -30,7 +30,8 @@ struct SInstance
 //      each table holds at most k records (different ones, unless bag) whose fields take the
 //      first m values of their column's domain; a stage that would be too large is skipped;
 //   2. then at random, from a fixed seed: up to kRandomRecords records per table, the fields
-//      drawn from the first 2, the first 3 or all values of their domain, by turns.
+//      drawn from the first 2, the first 3 or all values of their domain, by turns, until
+//      kRandomInstances were tried. Then the search has shown what it can: it ends complete.
 // Tables that neither plan reads stay empty. A difference found is shrunk: records are dropped
 // and values made simpler as long as the results still differ, until neither is possible.
 class CCounterexampleSearch
@@ -40,12 +41,14 @@ public:
     static constexpr size_t kStageLimit = 50000;
     static constexpr size_t kSystematicLimit = 200000;
     static constexpr size_t kRandomRecords = 4;
+    static constexpr size_t kRandomInstances = 50000;
 
     // The answer's plan must have been built over the reference's input tables (the same
     // schemas, in the same order), and the roots' schemas must be comparable. The plans must
-    // outlive the search; the domains are taken at construction.
+    // outlive the search; the domains are taken at construction. answerOrder: the order in
+    // which the answer's columns are compared (CResultComparison::SetAnswerOrder).
     CCounterexampleSearch(const CPlan& reference, const CPlan& answer, const CValueDomains& values,
-                          bool bag);
+                          bool bag, const std::vector<size_t>& answerOrder = {});
     ~CCounterexampleSearch();
     CCounterexampleSearch(const CCounterexampleSearch&) = delete;
     CCounterexampleSearch& operator=(const CCounterexampleSearch&) = delete;
@@ -68,6 +71,16 @@ public:
     // that one table held in them.
     size_t GetInstanceCount() const { return m_Tried; }
     size_t GetMostRecords() const { return m_MostRecords; }
+    // After Run found no difference: whether the search ended by itself, every stage and every
+    // random instance tried, rather than for want of time or instances.
+    bool IsComplete() const { return m_Complete; }
+    // The largest stage tried whole, by records and then values: every instance of up to
+    // GetCoveredRecords() records per table over the first GetCoveredValues() values of each
+    // column was tried; 0 records when no stage was. CoversAllValues: whether those are all the
+    // values of every column read.
+    size_t GetCoveredRecords() const { return m_CoveredRecords; }
+    size_t GetCoveredValues() const { return m_CoveredValues; }
+    bool CoversAllValues() const { return m_CoveredValues >= m_Widest; }
 
 private:
     bool RunStages();
@@ -105,6 +118,10 @@ private:
     bool m_OutOfBudget = false;
     size_t m_Tried = 0;
     size_t m_MostRecords = 0;
+    bool m_Complete = false;
+    size_t m_CoveredRecords = 0;
+    size_t m_CoveredValues = 0;
+    size_t m_Widest = 1;
     SInstance m_Found;
 };
 

@@ -20,10 +20,53 @@ bool CResultComparison::Comparable(const CTable& reference, const CTable& answer
     return true;
 }
 
-// The table's records, ascending, each once for a set.
-void CResultComparison::Prepare(const CTable& table, std::vector<const char*>& records) const
+std::vector<size_t> CResultComparison::OrderByName(const CTable& reference, const CTable& answer)
 {
-    const CRecordLayout& layout = table.GetLayout();
+    const int count = reference.GetAttributeCount();
+    std::vector<size_t> order;
+    if (count != answer.GetAttributeCount())
+    {
+        return order;
+    }
+    bool moved = false;
+    for (int r = 0; r < count; ++r)
+    {
+        const CAttribute& column = *reference.GetAttribute(r);
+        int found = -1;
+        for (int a = 0; a < count; ++a)
+        {
+            if (answer.GetAttribute(a)->GetName() == column.GetName())
+            {
+                // A name held twice leaves the order open.
+                found = found < 0 ? a : count;
+            }
+        }
+        if (found < 0 || found == count ||
+            answer.GetAttribute(found)->GetType() != column.GetType() ||
+            std::find(order.begin(), order.end(), static_cast<size_t>(found)) != order.end())
+        {
+            return std::vector<size_t>();
+        }
+        moved = moved || found != r;
+        order.push_back(static_cast<size_t>(found));
+    }
+    return moved ? order : std::vector<size_t>();
+}
+
+void CResultComparison::SetAnswerOrder(const CTable& answer, const std::vector<size_t>& order)
+{
+    m_Reordered = !order.empty();
+    m_AnswerLayout.Clear();
+    for (size_t column : order)
+    {
+        m_AnswerLayout.Add(answer.GetLayout()[column]);
+    }
+}
+
+// The table's records, ascending by the layout, each once for a set.
+void CResultComparison::Prepare(const CTable& table, const CRecordLayout& layout,
+                                std::vector<const char*>& records) const
+{
     records.assign(table.GetRecords().begin(), table.GetRecords().end());
     auto less = [&layout](const char* a, const char* b) { return layout.Compare(a, b) < 0; };
     std::sort(records.begin(), records.end(), less);
@@ -39,12 +82,12 @@ void CResultComparison::Prepare(const CTable& table, std::vector<const char*>& r
 // alone.
 bool CResultComparison::Compare(const CTable& reference, const CTable& answer)
 {
-    Prepare(reference, m_Reference);
-    Prepare(answer, m_Answer);
+    const CRecordLayout& referenceLayout = reference.GetLayout();
+    const CRecordLayout& answerLayout = m_Reordered ? m_AnswerLayout : answer.GetLayout();
+    Prepare(reference, referenceLayout, m_Reference);
+    Prepare(answer, answerLayout, m_Answer);
     m_Missing.clear();
     m_Extra.clear();
-    const CRecordLayout& referenceLayout = reference.GetLayout();
-    const CRecordLayout& answerLayout = answer.GetLayout();
     size_t r = 0, a = 0;
     while (r < m_Reference.size() && a < m_Answer.size())
     {

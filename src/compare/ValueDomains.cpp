@@ -11,11 +11,88 @@ namespace
 const int kFreshIntegers[] = {0, 1, 2};
 const char* const kFreshTexts[] = {"a", "b", "c", ""};
 
+// Whether an input file can hold the byte in a text between quotes and read it back the same.
+bool WritableByte(unsigned char byte)
+{
+    return byte != '\0' && byte != '\'' && byte != '\n' && byte != '\r';
+}
+
 // Whether an input file can hold the text between quotes and read it back the same.
 bool Writable(const std::string& text)
 {
-    return text.find_first_of("'\n\r") == std::string::npos && text.find('\0') == std::string::npos;
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return WritableByte(static_cast<unsigned char>(c)); });
 }
+
+// The least and the greatest byte that a written text can hold; texts compare by unsigned bytes.
+const unsigned char kLeastByte = 0x01;
+const unsigned char kGreatestByte = 0xFF;
+
+// The writable byte next below or above byte, if any.
+bool StepByte(unsigned char& byte, int step)
+{
+    for (int next = byte + step; next >= kLeastByte && next <= kGreatestByte; next += step)
+    {
+        if (WritableByte(static_cast<unsigned char>(next)))
+        {
+            byte = static_cast<unsigned char>(next);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool TextBelow(const std::string& text, size_t longest, std::string& below)
+{
+    if (text.size() > longest)
+    {
+        // Its first longest bytes are below it, and no text that fits lies between.
+        below = text.substr(0, longest);
+        return true;
+    }
+    if (text.empty())
+    {
+        return false;
+    }
+    below = text;
+    auto last = static_cast<unsigned char>(below.back());
+    if (!StepByte(last, -1))
+    {
+        // Nothing fits between the text without its last byte and the text.
+        below.pop_back();
+        return true;
+    }
+    below.back() = static_cast<char>(last);
+    below.append(longest - below.size(), static_cast<char>(kGreatestByte));
+    return true;
+}
+
+bool TextAbove(const std::string& text, size_t longest, std::string& above)
+{
+    above = text.substr(0, longest);
+    if (text.size() < longest)
+    {
+        above += static_cast<char>(kLeastByte);
+        return true;
+    }
+    // Full: the last byte that can grow grows, and what follows it goes.
+    while (!above.empty())
+    {
+        auto last = static_cast<unsigned char>(above.back());
+        if (StepByte(last, 1))
+        {
+            above.back() = static_cast<char>(last);
+            return true;
+        }
+        above.pop_back();
+    }
+    return false;
+}
+
+namespace
+{
 
 // The values of the three lists in order, each once.
 template <typename Value>
@@ -116,6 +193,38 @@ void CValueDomains::AddValues(const CTable& table)
     }
 }
 
+// Each constant that fits, then its neighbours: texts compare by their bytes, and a comparison
+// with a constant tells apart the texts just below and just above it as it does for integers.
+std::vector<std::string> CValueDomains::WithNeighbours(const std::vector<std::string>& constants,
+                                                       size_t longest)
+{
+    std::vector<std::string> texts;
+    auto add = [&texts](const std::string& text)
+    {
+        if (std::find(texts.begin(), texts.end(), text) == texts.end())
+        {
+            texts.push_back(text);
+        }
+    };
+    std::string neighbour;
+    for (const std::string& constant : constants)
+    {
+        if (constant.size() <= longest)
+        {
+            add(constant);
+        }
+        if (TextBelow(constant, longest, neighbour))
+        {
+            add(neighbour);
+        }
+        if (TextAbove(constant, longest, neighbour))
+        {
+            add(neighbour);
+        }
+    }
+    return texts;
+}
+
 // Constants are tried first and fresh values are the simplest.
 SDomain CValueDomains::DomainOf(const CAttribute& column) const
 {
@@ -143,7 +252,7 @@ SDomain CValueDomains::DomainOf(const CAttribute& column) const
     };
     const std::vector<std::string> fresh =
         fitting(std::vector<std::string>(std::begin(kFreshTexts), std::end(kFreshTexts)));
-    const std::vector<std::string> constants = fitting(m_TextConstants);
+    const std::vector<std::string> constants = WithNeighbours(m_TextConstants, size - 1);
     const std::vector<std::string> values = fitting(m_TextValues);
     auto encode = [field](const std::string& text)
     {

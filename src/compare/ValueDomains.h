@@ -22,9 +22,19 @@ struct SDomain
     std::vector<size_t> rank;
 };
 
+// The neighbours of a text among the texts of at most longest bytes that an input file can
+// hold between quotes (no NUL, quote, CR or LF; bytes compared unsigned, from 0x01 to 0xFF):
+// the greatest text below it ("a" followed by 0xFF bytes below "b") and the least above it ("b"
+// followed by 0x01). The text itself may be longer than longest. Each returns false, leaving
+// the result undefined, when there is none (nothing is below the empty text, and nothing above
+// longest 0xFF bytes).
+bool TextBelow(const std::string& text, size_t longest, std::string& below);
+bool TextAbove(const std::string& text, size_t longest, std::string& above);
+
 // Collects candidate values by type and hands each column the ones that fit it:
-//   - the constants of the queries, each integer with its neighbours one below and one above,
-//     since comparisons tell values apart at their constants;
+//   - the constants of the queries, each with its neighbours: an integer's one below and one
+//     above, a text's the greatest text below it and the least above it that fit the column
+//     (TextBelow, TextAbove), since comparisons tell values apart at their constants;
 //   - a few fresh values: 0, 1 and 2; 'a', 'b', 'c' and the empty text;
 //   - the first distinct values of the given tables, up to kTableValues of each type.
 // Texts that an input file cannot hold between quotes (a quote or a line end in them) are left
@@ -48,6 +58,8 @@ public:
 private:
     void AddInteger(std::vector<int>& values, int value, size_t limit);
     void AddText(std::vector<std::string>& values, const std::string& text, size_t limit);
+    static std::vector<std::string> WithNeighbours(const std::vector<std::string>& constants,
+                                                   size_t longest);
 
     std::vector<int> m_IntConstants;
     std::vector<int> m_IntValues;

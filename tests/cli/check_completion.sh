@@ -46,7 +46,7 @@ expect "$(values_of dialect)" raeval --sql --dialect ""
 expect "json" raeval --result j
 expect "markdown" raeval --result = m
 expect "postgresql" raeval --dialect = p
-expect "--shell --sql --sql-query-only" raeval --s
+expect "--shell --sql --sql-query-only --strict-columns" raeval --s
 expect "--shell" raeval --sh
 expect "--budget" raeval --compare --bu
 expect "" raeval --threads ""

@@ -46,7 +46,8 @@ std::string Show(const SOptions& options)
     const char* const kExplain[] = {"", " explain", " explain=never"};
     shown << (options.help ? " help" : "") << (options.version ? " version" : "")
           << (options.trace ? " trace" : "") << kExplain[options.explain]
-          << (options.bag ? " bag" : "") << (options.sqlQueryOnly ? " sql-query-only" : "");
+          << (options.bag ? " bag" : "") << (options.sqlQueryOnly ? " sql-query-only" : "")
+          << (options.strictColumns ? " strict-columns" : "");
     shown << " budget=" << options.budget << " dialect=" << kDialects[options.dialect]
           << " threads=" << options.threads;
     shown << " result=" << (options.result ? kFormats[*options.result] : "none");
@@ -110,6 +111,9 @@ const SGoodCase kGoodCases[] = {
     {{"--compare", "--budget", "5", "--counterexample", "ce.txt", "ref", "ans"},
      "compare budget=5 dialect=sqlite threads=0 result=none counterexample=ce.txt files: [ref] "
      "[ans]"},
+    {{"--compare", "--strict-columns", "--result", "csv", "ref", "a", "b", "c"},
+     "compare strict-columns budget=2 dialect=sqlite threads=0 result=csv files: [ref] [a] [b] "
+     "[c]"},
     {{"--sql", "in"}, std::string("sql") + kDefaults + " files: [in]"},
     {{"--sql", "--dialect", "postgresql", "--sql-query-only", "in", "-"},
      "sql sql-query-only budget=2 dialect=postgresql threads=0 result=none files: [in] [-]"},
@@ -199,8 +203,7 @@ const SBadCase kBadCases[] = {
     {{"--result", "csv", "in", "out", "extra"}, "expected INPUT OUTPUT, got 3 file names"},
     {{"--check"}, "--check expects INPUT, got 0 file names"},
     {{"--check", "in", "out"}, "--check expects INPUT, got 2 file names"},
-    {{"--compare", "ref"}, "--compare expects REFERENCE ANSWER, got 1 file name"},
-    {{"--compare", "a", "b", "c"}, "--compare expects REFERENCE ANSWER, got 3 file names"},
+    {{"--compare", "ref"}, "--compare expects REFERENCE ANSWER..., got 1 file name"},
     {{"--sql"}, "--sql expects INPUT [OUTPUT], got 0 file names"},
     {{"--sql", "a", "b", "c"}, "--sql expects INPUT [OUTPUT], got 3 file names"},
     {{"--why", "x", "in", "out"}, "--why RECORD expects INPUT, got 2 file names"},
@@ -212,6 +215,7 @@ const SBadCase kBadCases[] = {
     {{"--check", "--trace", "in"}, "--trace does not work with --check"},
     {{"--check", "in", "--explain"}, "--explain does not work with --check"},
     {{"--sql", "--result=csv", "in"}, "--result does not work with --sql"},
+    {{"--strict-columns", "in", "out"}, "--strict-columns works only with --compare"},
     {{"--compare", "--dialect=duckdb", "a", "b"}, "--dialect works only with --sql"},
     {{"--why", "x", "--trace", "in"}, "--trace does not work with --why"},
     {{"--why-not", "x", "--result", "csv", "in"}, "--result does not work with --why-not"},
@@ -252,10 +256,11 @@ TEST(OptionsTest, HelpListsEveryOption)
 {
     std::ostringstream help;
     QueryEvaluator::WriteHelp(help);
-    for (const char* option : {"--help", "--version", "--trace", "--explain[=WHEN]", "--check",
-                               "--compare", "--bag", "--budget SECONDS", "--counterexample FILE",
-                               "--sql", "--dialect NAME", "--sql-query-only", "--result FORMAT",
-                               "--threads N", "--why RECORD", "--why-not PATTERN"})
+    for (const char* option :
+         {"--help", "--version", "--trace", "--explain[=WHEN]", "--check", "--compare", "--bag",
+          "--strict-columns", "--budget SECONDS", "--counterexample FILE", "--sql",
+          "--dialect NAME", "--sql-query-only", "--result FORMAT", "--threads N", "--why RECORD",
+          "--why-not PATTERN"})
     {
         EXPECT_NE(help.str().find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }

@@ -126,4 +126,69 @@ TEST(CounterexampleSearchTest, BagsNeedDuplicates)
     EXPECT_EQ(1u, asBags.search->GetComparison().GetMissing().size());
 }
 
+// Comparisons that differ at a constant's boundary: the search finds each difference with the
+// constants' neighbours, an integer's one below and one above, a text's the greatest text below
+// and the least above that fit the column. Those that agree at every boundary have none, and
+// the search ends by itself, having tried all that it tries.
+struct SBoundaryPair
+{
+    const char* reference;
+    const char* answer;
+    // The counterexample's one record, printed; empty when the queries are equivalent.
+    const char* record;
+};
+
+const SBoundaryPair kBoundaryPairs[] = {
+    {"select(Emp, LTE(salary, 50000))", "select(Emp, LT(salary, 50000))", "0,'a',0,50000"},
+    {"select(Emp, GT(salary, 100))", "select(Emp, GTE(salary, 100))", "0,'a',0,100"},
+    {"select(Emp, EQ(dept, 10))", "select(Emp, AND(GTE(dept, 10), LT(dept, 12)))", "0,'a',11,0"},
+    {"select(Emp, LT(salary, 50000))", "select(Emp, LTE(salary, 49999))", nullptr},
+    {"select(Emp, LT(name, 'b'))", "select(Emp, LTE(name, 'a'))",
+     "0,'a\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF',0,0"},
+    {"select(Emp, GT(name, 'a'))", "select(Emp, GTE(name, 'b'))", "0,'a\x01',0,0"},
+    {"select(Emp, LT(name, 'Ann'))", "select(Emp, LTE(name, 'Anm'))",
+     "0,'Anm\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF',0,0"},
+    {"select(Emp, GTE(name, 'b'))", "select(Emp, GT(name, 'a'))",
+     "0,'a\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF',0,0"},
+    {"select(Emp, LT(name, 'b'))", "select(Emp, NOT(GTE(name, 'b')))", nullptr},
+};
+
+TEST(CounterexampleSearchTest, BoundariesOfIntegersAndTexts)
+{
+    for (const SBoundaryPair& pair : kBoundaryPairs)
+    {
+        SCOPED_TRACE(std::string(pair.reference) + " against " + pair.answer);
+        SSearch run(pair.reference, pair.answer, false);
+        const bool found = run.search->Run(1e9);
+        if (pair.record == nullptr)
+        {
+            EXPECT_FALSE(found) << run.Tables();
+            EXPECT_TRUE(run.search->IsComplete());
+            EXPECT_GE(run.search->GetCoveredRecords(), 1u);
+            continue;
+        }
+        ASSERT_TRUE(found);
+        EXPECT_EQ(
+            std::string("Emp(id int, name char(12), dept int, salary int)\n") + pair.record + "\n",
+            run.Tables());
+    }
+}
+
+// A search cut short by its instances is not complete; one left to run to its end is, having
+// tried every instance of the largest stage it names.
+TEST(CounterexampleSearchTest, CompleteOnlyWhenItEndsByItself)
+{
+    SSearch cut(kEquivalents[0][0], kEquivalents[0][1], false);
+    EXPECT_FALSE(cut.search->Run(1e9, 1000));
+    EXPECT_FALSE(cut.search->IsComplete());
+    SSearch whole(kEquivalents[0][0], kEquivalents[0][1], false);
+    EXPECT_FALSE(whole.search->Run(1e9));
+    EXPECT_TRUE(whole.search->IsComplete());
+    EXPECT_GT(whole.search->GetInstanceCount(), CCounterexampleSearch::kRandomInstances);
+    EXPECT_LE(whole.search->GetInstanceCount(),
+              CCounterexampleSearch::kSystematicLimit + CCounterexampleSearch::kRandomInstances);
+    EXPECT_GE(whole.search->GetCoveredRecords(), 2u);
+    EXPECT_GE(whole.search->GetCoveredValues(), 2u);
+}
+
 }  // namespace

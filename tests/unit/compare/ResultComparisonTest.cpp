@@ -133,6 +133,72 @@ TEST(ResultComparisonTest, ComparableNeedsTheSameTypesInOrder)
 }
 
 // A record line is the record's line of the printed table, whatever the field kinds.
+// Columns of the same names in another order are matched by name, when every name stands once
+// on each side and the types agree; otherwise there is no order by name.
+TEST(ResultComparisonTest, OrderByNameMatchesColumnsOfTheSameName)
+{
+    struct SOrderCase
+    {
+        std::vector<RaevalTest::SColumn> reference;
+        std::vector<RaevalTest::SColumn> answer;
+        std::vector<size_t> order;
+    };
+    const SOrderCase kCases[] = {
+        {{{"name", 8}, {"dname", 8}}, {{"dname", 12}, {"name", 4}}, {1, 0}},
+        {{{"a", kInt}, {"b", 3}, {"c", kInt}}, {{"c", kInt}, {"a", kInt}, {"b", 5}}, {1, 2, 0}},
+        {{{"a", kInt}, {"b", 3}}, {{"a", kInt}, {"b", 3}}, {}},        // the same order
+        {{{"a", kInt}, {"b", 3}}, {{"b", kInt}, {"a", 3}}, {}},        // types differ by name
+        {{{"a", kInt}, {"b", kInt}}, {{"b", kInt}, {"c", kInt}}, {}},  // other names
+        {{{"a", kInt}, {"a", kInt}}, {{"a", kInt}, {"a", kInt}}, {}},  // a name twice
+        {{{"a", kInt}}, {{"a", kInt}, {"b", kInt}}, {}},               // other counts
+    };
+    for (const SOrderCase& testCase : kCases)
+    {
+        auto make = [](const std::vector<RaevalTest::SColumn>& columns)
+        {
+            std::unique_ptr<CTable> table = MakeTable("T", {});
+            for (const RaevalTest::SColumn& column : columns)
+            {
+                if (column.length < 0)
+                {
+                    table->AddIntegerAttribute(column.name);
+                }
+                else
+                {
+                    table->AddStringAttribute(column.name, column.length);
+                }
+            }
+            return table;
+        };
+        const std::unique_ptr<CTable> reference = make(testCase.reference);
+        const std::unique_ptr<CTable> answer = make(testCase.answer);
+        EXPECT_EQ(testCase.order, CResultComparison::OrderByName(*reference, *answer))
+            << reference->GetColumnList() << " against " << answer->GetColumnList();
+    }
+}
+
+// Matched by name, the records compare field by field of the same name, whatever the lengths.
+TEST(ResultComparisonTest, RecordsCompareByNameInTheAnswersOrder)
+{
+    std::unique_ptr<CTable> reference = MakeTable("R", {{"n", kInt}, {"s", 3}});
+    std::unique_ptr<CTable> answer = MakeTable("A", {{"s", 8}, {"n", kInt}});
+    for (const Strings& row : Rows{{"1", "a"}, {"2", "b"}, {"3", "c"}})
+    {
+        AddRow(*reference, row);
+    }
+    for (const Strings& row : Rows{{"c", "3"}, {"a", "1"}, {"b", "9"}})
+    {
+        AddRow(*answer, row);
+    }
+    CResultComparison comparison(false);
+    comparison.SetAnswerOrder(*answer, CResultComparison::OrderByName(*reference, *answer));
+    EXPECT_FALSE(comparison.Compare(*reference, *answer));
+    EXPECT_EQ((Strings{"2,'b'"}), Lines(*reference, comparison.GetMissing()));
+    EXPECT_EQ((Strings{"'b',9"}), Lines(*answer, comparison.GetExtra()));
+    comparison.SetAnswerOrder(*answer, {});
+    EXPECT_FALSE(CResultComparison::Comparable(*reference, *answer));
+}
+
 TEST(ResultComparisonTest, RecordLineIsThePrintedLine)
 {
     auto table = MakeTable("T", {{"a", kInt}, {"s", 5}, {"e", 0}, {"b", kInt}});
