@@ -110,8 +110,9 @@ struct SInputPlace
     int firstRecordLine = 0;
 };
 
-// By input (CEvaluation::GetInputs): the places of the evaluation's own tables, as its observed
-// reading noted them. The answers above hold these lines already.
+// By table in load order (CQueryFile::GetTables), which is by input when the evaluation was
+// planned over its own tables: where it read them, as its observed reading noted. The answers
+// above hold these lines already.
 std::vector<SInputPlace> InputPlacesOf(const CEvaluation& evaluation);
 // The answer's lines set from places, one per input: for an evaluation whose tables other
 // evaluations read (a session's), which its own reading knows nothing of.

@@ -142,7 +142,7 @@ void WriteNoMatch(std::ostream& out, const CEvaluation& evaluation,
 std::vector<SInputPlace> InputPlacesOf(const CEvaluation& evaluation)
 {
     const CReadNotes* notes = evaluation.GetNotes();
-    std::vector<SInputPlace> places(evaluation.GetInputs().size());
+    std::vector<SInputPlace> places(evaluation.GetFile().GetTables().size());
     for (size_t table = 0; table < places.size(); ++table)
     {
         places[table].file = evaluation.GetFile().GetTablesName();

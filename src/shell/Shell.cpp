@@ -100,20 +100,11 @@ bool CShell::Adopt(std::unique_ptr<CEvaluation> load)
         m_bFailed = true;
         return false;
     }
-    const CReadNotes* notes = load->GetNotes();
     const std::vector<CTable*>& tables = load->GetFile().GetTables();
+    const std::vector<SInputPlace> places = InputPlacesOf(*load);
     for (size_t table = 0; table < tables.size(); ++table)
     {
-        SInputPlace& place = m_Places[tables[table]];
-        place = SInputPlace{load->GetFile().GetTablesName(), 0, 0};
-        if (notes != nullptr && table < notes->tables.size())
-        {
-            place.headerLine = notes->tables[table].position.line;
-        }
-        if (notes != nullptr && table < notes->recordLines.size())
-        {
-            place.firstRecordLine = notes->recordLines[table];
-        }
+        m_Places[tables[table]] = places[table];
     }
     // No evaluation of a query is kept past its result (.sql, .why and .whynot evaluate the
     // last one again), so none reads the tables that this load may replace and free.
