@@ -14,6 +14,6 @@ export NODE_PATH=${acorn%/acorn/package.json}${NODE_PATH:+:$NODE_PATH}
 
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DRAEVAL_TESTS=OFF \
     -DRAEVAL_WERROR=ON >/dev/null
-cmake --build build-web --target raeval_web -j "$(nproc)"
+cmake --build build-web --target raeval_wasm -j "$(nproc)"
 cp build-web/raeval-web.js web/raeval.js
 echo "web/raeval.js: $(wc -c <web/raeval.js) bytes; open web/index.html"

@@ -2,7 +2,7 @@
 // writing any file, and tells what a run would silently accept.
 
 #include "common/stdafx.h"
-#include "cli/Files.h"
+#include "core/Files.h"
 #include "cli/Run.h"
 
 #include <map>

@@ -2,7 +2,7 @@
 // told on standard output, with the counterexample written where asked.
 
 #include "common/stdafx.h"
-#include "cli/Files.h"
+#include "core/Files.h"
 #include "cli/Run.h"
 #include "compare/Comparison.h"
 #include "output/TablePrint.h"

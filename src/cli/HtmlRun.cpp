@@ -1,7 +1,7 @@
 // --html REPORT: the run of INPUT as one HTML page that needs no other file (HtmlReport.h).
 
 #include "common/stdafx.h"
-#include "cli/Files.h"
+#include "core/Files.h"
 #include "cli/Run.h"
 #include "web/HtmlReport.h"
 

@@ -3,7 +3,7 @@
 // --trace.
 
 #include "common/stdafx.h"
-#include "cli/Files.h"
+#include "core/Files.h"
 #include "cli/Run.h"
 #include "output/ResultFormat.h"
 #include "output/TablePrint.h"

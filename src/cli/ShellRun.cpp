@@ -3,7 +3,7 @@
 // terminal, or read from standard input without a prompt where a script drives it.
 
 #include "common/stdafx.h"
-#include "cli/Files.h"
+#include "core/Files.h"
 #include "cli/Run.h"
 #include "shell/Shell.h"
 #include "Version.h"

@@ -2,7 +2,7 @@
 // or with --sql-query-only the SELECT alone, to OUTPUT or standard output.
 
 #include "common/stdafx.h"
-#include "cli/Files.h"
+#include "core/Files.h"
 #include "cli/Run.h"
 #include "sql/SqlWriter.h"
 

@@ -3,7 +3,7 @@
 // give RECORD, or where the records that could have given a record of PATTERN were dropped.
 
 #include "common/stdafx.h"
-#include "cli/Files.h"
+#include "core/Files.h"
 #include "cli/Modes.h"
 #include "cli/Run.h"
 #include "output/TablePrint.h"

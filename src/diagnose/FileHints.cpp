@@ -68,10 +68,14 @@ bool IsHeader(const std::string& line)
     const auto isType = [&line, at](const char* type)
     {
         const size_t length = std::strlen(type);
-        const bool wordEnds = at + length == line.size() ||
-                              !(std::isalnum(static_cast<unsigned char>(line[at + length])) ||
-                                line[at + length] == '_');
-        return line.compare(at, length, type) == 0 && wordEnds;
+        // Only a line that holds the whole word has a byte after it to look at.
+        if (line.compare(at, length, type) != 0)
+        {
+            return false;
+        }
+        return at + length == line.size() ||
+               !(std::isalnum(static_cast<unsigned char>(line[at + length])) ||
+                 line[at + length] == '_');
     };
     return isType("int") || isType("char");
 }

@@ -3,7 +3,7 @@
 
 #include "common/stdafx.h"
 #include "shell/Shell.h"
-#include "cli/Files.h"
+#include "core/Files.h"
 #include "diagnose/FileHints.h"
 #include "shell/QueryLines.h"
 

@@ -3,7 +3,7 @@
 
 #include "common/stdafx.h"
 #include "shell/Shell.h"
-#include "cli/Files.h"
+#include "core/Files.h"
 #include "diagnose/Suggest.h"
 #include "output/TablePrint.h"
 #include "sql/SqlWriter.h"

@@ -1,5 +1,5 @@
 #include "common/stdafx.h"
-#include "cli/Files.h"
+#include "core/Files.h"
 #include "common/Exception.h"
 #include "core/Evaluation.h"
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "diagnose/Diagnostic.h"
+#include "diagnose/FileHints.h"
 #include "plan/QueryFile.h"
 #include "diagnose/ReportHints.h"
 #include "input/SourceLines.h"
@@ -285,3 +286,29 @@ TEST(DiagnosticTest, UnderscoreAndDoubleQuoteHintsRebuildWhatWasMeant)
 }
 
 }  // namespace
+
+// A header line is recognised by its first column's type word, which a line may end inside of.
+// The lines are long enough to live on the heap, where reading past their end would show.
+TEST(DiagnosticTest, HeaderLinesAreToldByTheirFirstTypeWord)
+{
+    const struct
+    {
+        const char* line;
+        bool header;
+    } cases[] = {
+        {"Employees(identifier int, name char(20))", true},
+        {"Employees(identifier char", true},
+        {"Employees(identifier int", true},
+        {"Employees(identifier in", false},
+        {"Employees(identifier ch", false},
+        {"Employees(identifier integer)", false},
+        {"Employees(identifier int_2)", false},
+        {"Employees (  identifier\tint )", true},
+        {"Employees(identifier)", false},
+        {"select(Employees, EQ(a, 1))", false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(QueryEvaluator::IsHeaderLine(c.line), c.header) << c.line;
+    }
+}
