@@ -14,6 +14,10 @@
 
     let engine = null;
     let lastEvaluation = null;
+    // The input of the last run, which the questions about its result are asked of, and the
+    // answer last marked: {kind: "why" | "why-not", answer}, or null.
+    let lastInput = "";
+    let marked = null;
 
     // ---------------------------------------------------------------------------------------
     // The editors: a textarea with line numbers beside it and, for the input, a backdrop under
@@ -162,6 +166,8 @@
         if (!evaluation) return;
         const milliseconds = performance.now() - started;
         lastEvaluation = evaluation;
+        lastInput = $("input").value;
+        marked = null;
         showEvaluation(evaluation);
         const status = evaluation.error ? "✗ The run failed: " + evaluation.error.message
             : "✓ Evaluated: " + R.plural(evaluation.result.count, "record");
@@ -176,8 +182,15 @@
         $("diagnostics").replaceChildren(...R.diagnostics(evaluation.error, evaluation.warnings, { onLocate: locate }));
         if (evaluation.error) markPlace(evaluation.error);
         else if (evaluation.warnings.length) markPlace(evaluation.warnings[0]);
-        $("result").replaceChildren(evaluation.result ? R.table(evaluation.result)
+        $("result").replaceChildren(evaluation.result ? resultTable(evaluation.result)
             : el("p", { class: "hint-text", text: "No result: the run failed (see the diagnostics under the input)." }));
+        $("input-tables").replaceChildren(...evaluation.tables.map((table, index) => {
+            const figure = R.table(table);
+            figure.dataset.table = index;
+            return figure;
+        }));
+        for (const id of ["why-answer", "why-not-answer"]) $(id).hidden = true;
+        setStatus("why-status", "");
         $("node-table").replaceChildren();
         if (!evaluation.plan) {
             $("plan").replaceChildren(el("p", { class: "hint-text", text: "No plan: the query could not be built." }));
@@ -191,6 +204,141 @@
 
     function showNode(index) {
         $("node-table").replaceChildren(R.nodeTable(lastEvaluation.plan, index));
+        if (marked && marked.kind === "why") {
+            markRows($("node-table"), marked.answer.nodes[index].records, "takes part");
+        }
+    }
+
+    // ---------------------------------------------------------------------------------------
+    // Why a record is in the result, and why none like a pattern is: the engine's answers to
+    // --why and --why-not, marked in the result, the input tables and the plan.
+
+    // The result table, whose records are asked about by a click or by Enter.
+    function resultTable(data) {
+        const figure = R.table(data);
+        const rows = [...figure.querySelectorAll("tbody tr")];
+        rows.forEach((row, index) => {
+            row.tabIndex = 0;
+            row.dataset.row = index;
+            row.title = "Why is this record in the result?";
+        });
+        const ask = (event) => {
+            const row = event.target.closest("tr[data-row]");
+            if (row) explainRecord(Number(row.dataset.row));
+        };
+        figure.addEventListener("click", ask);
+        figure.addEventListener("keydown", (event) => {
+            if (event.key === "Enter" || event.key === " ") {
+                event.preventDefault();
+                ask(event);
+            }
+        });
+        return figure;
+    }
+
+    // Marks the rows of the table under root at the given record indices: an outline, bold
+    // text, a diamond and words for a screen reader, in the first cell. Rows past those shown
+    // are left.
+    function markRows(root, records, words) {
+        const rows = root.querySelectorAll("tbody tr");
+        for (const record of records) {
+            const row = rows[record];
+            if (!row) continue;
+            row.classList.add("why-part");
+            row.firstChild.prepend(el("span", { class: "why-mark" }, [
+                el("span", { "aria-hidden": "true", text: "◆ " }),
+                el("span", { class: "visually-hidden", text: words + ": " })]));
+        }
+    }
+
+    function markInputs(inputs, words) {
+        const byTable = new Map();
+        for (const input of inputs) {
+            if (!byTable.has(input.table)) byTable.set(input.table, []);
+            byTable.get(input.table).push(input.record);
+        }
+        for (const [table, records] of byTable) {
+            const figure = $("input-tables").querySelector(`figure[data-table="${table}"]`);
+            if (figure) markRows(figure, records, words);
+        }
+    }
+
+    // Marks the plan's boxes that pass: a thicker frame, a mark in the box, and a sentence
+    // added to its accessible name.
+    function markBoxes(passes, kind, mark, sentence) {
+        for (const group of $("plan").querySelectorAll(".plan-node")) {
+            const index = Number(group.dataset.node);
+            if (!passes(index)) continue;
+            group.classList.add(kind);
+            // Top right, left of the chosen box's diamond.
+            group.append(R.svg("text", { class: "why-box-mark", x: 206, y: 18, "text-anchor": "end",
+                "aria-hidden": "true", text: mark }));
+            if (!group.dataset.label) group.dataset.label = group.getAttribute("aria-label");
+            group.setAttribute("aria-label", group.dataset.label + " " + sentence(index));
+        }
+    }
+
+    function clearMarks() {
+        for (const root of [$("result"), $("input-tables"), $("node-table")]) {
+            for (const row of root.querySelectorAll("tr.why-part, tr.why-chosen")) {
+                row.classList.remove("why-part", "why-chosen");
+                row.removeAttribute("aria-current");
+            }
+            for (const mark of root.querySelectorAll(".why-mark")) mark.remove();
+        }
+        for (const group of $("plan").querySelectorAll(".plan-node.why-path, .plan-node.why-dropped")) {
+            group.classList.remove("why-path", "why-dropped");
+            group.querySelector(".why-box-mark").remove();
+            group.setAttribute("aria-label", group.dataset.label);
+        }
+        for (const id of ["why-answer", "why-not-answer"]) $(id).hidden = true;
+        marked = null;
+    }
+
+    // A failed run, or a question that cannot be asked: said in the status.
+    function refused(answer) {
+        if (!answer) return true;
+        if (answer.error) setStatus("why-status", "✗ The run failed: " + answer.error.message, true);
+        else if (answer.problem) setStatus("why-status", "✗ " + answer.problem, true);
+        return !!(answer.error || answer.problem);
+    }
+
+    function explainRecord(row) {
+        if (!engine || !lastEvaluation || !lastEvaluation.result) return;
+        clearMarks();
+        const answer = call(() => engine.why(lastInput, row), "why-status");
+        if (refused(answer)) return;
+        marked = { kind: "why", answer };
+        const chosen = $("result").querySelector(`tr[data-row="${row}"]`);
+        chosen.classList.add("why-chosen");
+        chosen.setAttribute("aria-current", "true");
+        markInputs(answer.inputs, "takes part");
+        markBoxes((i) => answer.nodes[i].records.length > 0, "why-path", "◆ path",
+            (i) => "On the path of " + answer.record + ": " + R.plural(answer.nodes[i].records.length, "record") + ".");
+        const selected = $("node-table").querySelector(".node-table");
+        if (selected) showNode(Number(selected.dataset.node));
+        $("why-answer").textContent = answer.text;
+        $("why-answer").hidden = false;
+        const path = answer.nodes.filter((node) => node.records.length > 0).length;
+        setStatus("why-status", "Why " + answer.record + ": " + R.plural(answer.inputs.length, "input record") +
+            " and " + R.plural(path, "operation") + " of the plan take part, marked ◆.");
+    }
+
+    function explainPattern() {
+        if (!engine || !lastEvaluation) return;
+        clearMarks();
+        const pattern = $("why-not-pattern").value;
+        const answer = call(() => engine.whyNot(lastInput, pattern), "why-status");
+        if (refused(answer)) return;
+        marked = { kind: "why-not", answer };
+        for (const cause of answer.causes) markInputs(cause.inputs, "could have given it");
+        const causes = new Set(answer.causes.map((cause) => cause.node));
+        markBoxes((i) => causes.has(i), "why-dropped", "✗ dropped",
+            () => "Dropped what could have given " + pattern + ".");
+        $("why-not-answer").textContent = answer.text;
+        $("why-not-answer").hidden = false;
+        setStatus("why-status", "Why not " + pattern + ": " + R.plural(answer.causes.length, "place") +
+            " in the plan, marked ✗.");
     }
 
     // ---------------------------------------------------------------------------------------
@@ -351,6 +499,13 @@
         }
         $("run").addEventListener("click", run);
         $("compare-run").addEventListener("click", compare);
+        $("why-not-run").addEventListener("click", explainPattern);
+        $("why-not-pattern").addEventListener("keydown", (event) => {
+            if (event.key === "Enter") {
+                event.preventDefault();
+                explainPattern();
+            }
+        });
         $("share").addEventListener("click", async () => {
             writeFragment();
             try {
@@ -397,6 +552,7 @@
         $("version").textContent = "raeval " + engine.version() + ", running in this page";
         $("run").disabled = false;
         $("compare-run").disabled = false;
+        $("why-not-run").disabled = false;
         start();
         // A link pasted into the address bar of the open page: the page itself only replaces
         // the address, which fires no such event.

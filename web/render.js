@@ -342,7 +342,7 @@
         return parts;
     }
 
-    const api = { el, table, diagnostic, diagnostics, plan, nodeTable, comparison, describe,
+    const api = { el, svg, table, diagnostic, diagnostics, plan, nodeTable, comparison, describe,
         byteColumnToIndex, byteSpanLength, plural };
     global.RaevalRender = api;
     if (typeof module === "object" && module.exports) module.exports = api;

@@ -101,10 +101,33 @@ struct SWhyNotAnswer
 SWhyAnswer ExplainWhy(const CEvaluation& evaluation, const SRecordPattern& record);
 SWhyNotAnswer ExplainWhyNot(const CEvaluation& evaluation, const SRecordPattern& pattern);
 
+// Where a table that the plan reads as an input was read: the file as reports name it, and the
+// lines of its header and of its first record (0 when not known).
+struct SInputPlace
+{
+    std::string file;
+    int headerLine = 0;
+    int firstRecordLine = 0;
+};
+
+// By table in load order (CQueryFile::GetTables), which is by input when the evaluation was
+// planned over its own tables: where it read them, as its observed reading noted. The answers
+// above hold these lines already.
+std::vector<SInputPlace> InputPlacesOf(const CEvaluation& evaluation);
+// The answer's lines set from places, one per input: for an evaluation whose tables other
+// evaluations read (a session's), which its own reading knows nothing of.
+void PlaceAnswer(SWhyAnswer& answer, const std::vector<SInputPlace>& places);
+void PlaceAnswer(SWhyNotAnswer& answer, const std::vector<SInputPlace>& places);
+
 // The text forms, as --why and --why-not write them (docs/provenance.md), of an answer about
-// a record the result holds and about a pattern it matches none of.
+// a record the result holds and about a pattern it matches none of; input records are named by
+// places (one per input), or by the evaluation's own file.
 void WriteWhy(std::ostream& out, const CEvaluation& evaluation, const SWhyAnswer& answer);
+void WriteWhy(std::ostream& out, const CEvaluation& evaluation, const SWhyAnswer& answer,
+              const std::vector<SInputPlace>& places);
 void WriteWhyNot(std::ostream& out, const CEvaluation& evaluation, const SWhyNotAnswer& answer);
+void WriteWhyNot(std::ostream& out, const CEvaluation& evaluation, const SWhyNotAnswer& answer,
+                 const std::vector<SInputPlace>& places);
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 

@@ -19,14 +19,15 @@ std::string Counted(size_t count, const char* noun)
 
 // FILE:LINE: TABLE RECORD
 void WriteInputRecords(std::ostream& out, const CEvaluation& evaluation,
+                       const std::vector<SInputPlace>& places,
                        const std::vector<SInputRecord>& records)
 {
-    const std::vector<CTable*>& tables = evaluation.GetFile().GetTables();
+    const std::vector<const CTable*>& tables = evaluation.GetInputs();
     for (const SInputRecord& input : records)
     {
         const CTable& table = *tables[input.table];
-        out << evaluation.GetFile().GetTablesName() << ":" << input.line << ": " << table.GetName()
-            << " " << RecordLine(table, table.GetRecords()[input.record]) << "\n";
+        out << places[input.table].file << ":" << input.line << ": " << table.GetName() << " "
+            << RecordLine(table, table.GetRecords()[input.record]) << "\n";
     }
 }
 
@@ -92,15 +93,16 @@ std::string Outcome(const SComparisonOutcome& outcome)
     return text;
 }
 
-void WriteDropped(std::ostream& out, const CEvaluation& evaluation, const SWhyNotCause& cause)
+void WriteDropped(std::ostream& out, const CEvaluation& evaluation,
+                  const std::vector<SInputPlace>& places, const SWhyNotCause& cause)
 {
     const CPlanNode& node = *evaluation.GetFile().GetPlan().GetNodes()[cause.node];
     out << "dropped by: " << node.GetName() << "\n";
-    WriteInputRecords(out, evaluation, cause.records);
+    WriteInputRecords(out, evaluation, places, cause.records);
     if (node.GetKind() == CPlanNode::MINUS)
     {
         out << "equal in the right operand " << node.GetChild(1)->GetName() << ":\n";
-        WriteInputRecords(out, evaluation, cause.equalRight);
+        WriteInputRecords(out, evaluation, places, cause.equalRight);
     }
     for (const SRejection& rejection : cause.rejections)
     {
@@ -117,10 +119,11 @@ void WriteDropped(std::ostream& out, const CEvaluation& evaluation, const SWhyNo
     }
 }
 
-void WriteNoMatch(std::ostream& out, const CEvaluation& evaluation, const SWhyNotCause& cause)
+void WriteNoMatch(std::ostream& out, const CEvaluation& evaluation,
+                  const std::vector<SInputPlace>& places, const SWhyNotCause& cause)
 {
-    const std::string& table = evaluation.GetFile().GetTables()[cause.table]->GetName();
-    out << evaluation.GetFile().GetTablesName() << ":" << cause.headerLine << ": ";
+    const std::string& table = evaluation.GetInputs()[cause.table]->GetName();
+    out << places[cause.table].file << ":" << cause.headerLine << ": ";
     if (cause.lacking.empty())
     {
         out << table << " has no records\n";
@@ -136,28 +139,91 @@ void WriteNoMatch(std::ostream& out, const CEvaluation& evaluation, const SWhyNo
 
 }  // namespace
 
+std::vector<SInputPlace> InputPlacesOf(const CEvaluation& evaluation)
+{
+    const CReadNotes* notes = evaluation.GetNotes();
+    std::vector<SInputPlace> places(evaluation.GetFile().GetTables().size());
+    for (size_t table = 0; table < places.size(); ++table)
+    {
+        places[table].file = evaluation.GetFile().GetTablesName();
+        if (notes != nullptr && table < notes->tables.size())
+        {
+            places[table].headerLine = notes->tables[table].position.line;
+        }
+        if (notes != nullptr && table < notes->recordLines.size())
+        {
+            places[table].firstRecordLine = notes->recordLines[table];
+        }
+    }
+    return places;
+}
+
+namespace
+{
+
+void Place(std::vector<SInputRecord>& records, const std::vector<SInputPlace>& places)
+{
+    for (SInputRecord& input : records)
+    {
+        const int first = places[input.table].firstRecordLine;
+        input.line = first > 0 ? first + static_cast<int>(input.record) : 0;
+    }
+}
+
+}  // namespace
+
+void PlaceAnswer(SWhyAnswer& answer, const std::vector<SInputPlace>& places)
+{
+    Place(answer.records, places);
+}
+
+void PlaceAnswer(SWhyNotAnswer& answer, const std::vector<SInputPlace>& places)
+{
+    for (SWhyNotCause& cause : answer.causes)
+    {
+        Place(cause.records, places);
+        Place(cause.equalRight, places);
+        if (cause.kind == SWhyNotCause::NO_MATCH)
+        {
+            cause.headerLine = places[cause.table].headerLine;
+        }
+    }
+}
+
 void WriteWhy(std::ostream& out, const CEvaluation& evaluation, const SWhyAnswer& answer)
 {
+    WriteWhy(out, evaluation, answer, InputPlacesOf(evaluation));
+}
+
+void WriteWhyNot(std::ostream& out, const CEvaluation& evaluation, const SWhyNotAnswer& answer)
+{
+    WriteWhyNot(out, evaluation, answer, InputPlacesOf(evaluation));
+}
+
+void WriteWhy(std::ostream& out, const CEvaluation& evaluation, const SWhyAnswer& answer,
+              const std::vector<SInputPlace>& places)
+{
     const CPlanNode& root = *evaluation.GetFile().GetPlan().GetRoot();
-    WriteInputRecords(out, evaluation, answer.records);
+    WriteInputRecords(out, evaluation, places, answer.records);
     std::set<const CPlanNode*> seen;
     WriteDifferences(out, evaluation, answer, root, seen);
     out << "\n";
     WritePath(out, evaluation, answer, root, 0);
 }
 
-void WriteWhyNot(std::ostream& out, const CEvaluation& evaluation, const SWhyNotAnswer& answer)
+void WriteWhyNot(std::ostream& out, const CEvaluation& evaluation, const SWhyNotAnswer& answer,
+                 const std::vector<SInputPlace>& places)
 {
     for (size_t i = 0; i < answer.causes.size(); ++i)
     {
         out << (i == 0 ? "" : "\n");
         if (answer.causes[i].kind == SWhyNotCause::DROPPED)
         {
-            WriteDropped(out, evaluation, answer.causes[i]);
+            WriteDropped(out, evaluation, places, answer.causes[i]);
         }
         else
         {
-            WriteNoMatch(out, evaluation, answer.causes[i]);
+            WriteNoMatch(out, evaluation, places, answer.causes[i]);
         }
     }
 }

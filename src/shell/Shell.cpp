@@ -100,8 +100,14 @@ bool CShell::Adopt(std::unique_ptr<CEvaluation> load)
         m_bFailed = true;
         return false;
     }
-    // No evaluation of a query is kept past its result (.sql plans the last one again), so
-    // none reads the tables that this load may replace and free.
+    const std::vector<CTable*>& tables = load->GetFile().GetTables();
+    const std::vector<SInputPlace> places = InputPlacesOf(*load);
+    for (size_t table = 0; table < tables.size(); ++table)
+    {
+        m_Places[tables[table]] = places[table];
+    }
+    // No evaluation of a query is kept past its result (.sql, .why and .whynot evaluate the
+    // last one again), so none reads the tables that this load may replace and free.
     m_Session.Adopt(std::move(load));
     return true;
 }
@@ -215,15 +221,18 @@ CSourceLines CShell::SourceLinesOf(const CEvaluation& evaluation) const
 
 void CShell::Fail(const std::string& message, const SWord& word, const std::string& hint)
 {
+    Fail(message, word, hint.empty() ? std::vector<std::string>() : std::vector<std::string>{hint});
+}
+
+void CShell::Fail(const std::string& message, const SWord& word,
+                  const std::vector<std::string>& hints)
+{
     SDiagnostic diagnostic;
     diagnostic.message = message;
     diagnostic.span.file = m_pInput->name;
     diagnostic.span.position = SSourcePosition{m_CommandLineNumber, word.column};
     diagnostic.span.length = word.length;
-    if (!hint.empty())
-    {
-        diagnostic.hints.push_back(hint);
-    }
+    diagnostic.hints = hints;
     CSourceLines lines(m_pInput->name, m_pInput->typed ? &m_Typed : nullptr);
     WriteDiagnostic(m_Err, m_pInput->name, diagnostic, lines);
     m_Err.flush();

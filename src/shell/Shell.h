@@ -8,6 +8,7 @@
 #include "common/stdafx.h"
 #include "core/Session.h"
 #include "output/ResultFormat.h"
+#include "provenance/Provenance.h"
 #include "sql/SqlDialect.h"
 
 #include <optional>
@@ -85,8 +86,9 @@ public:
     bool HasQuit() const { return m_bQuit; }
 
     // A command's row: its name with the dot, its operands as .help shows them, how many it
-    // takes, its line of help, and what runs it. Adding a command is adding a row (kCommands in
-    // ShellCommands.cpp).
+    // takes, its line of help, what runs it, and whether the rest of the line is its one
+    // operand, as written (a record holds quotes and commas of its own). Adding a command is
+    // adding a row (kCommands in ShellCommands.cpp).
     struct SWord
     {
         std::string text;   // without the quotes that may enclose it
@@ -101,6 +103,7 @@ public:
         size_t mostOperands;
         const char* help;
         void (CShell::*run)(const std::vector<SWord>& operands);
+        bool restOfLine;
     };
 
 private:
@@ -131,6 +134,7 @@ private:
     // A command's mistake, told at the word it concerns.
     void Fail(const std::string& message, const SWord& word,
               const std::string& hint = std::string());
+    void Fail(const std::string& message, const SWord& word, const std::vector<std::string>& hints);
     std::ostream& Out() { return m_pOutput != nullptr ? *m_pOutput : m_Out; }
 
     // The commands, in ShellCommands.cpp.
@@ -143,6 +147,8 @@ private:
     void Read(const std::vector<SWord>& operands);
     void LoadCommand(const std::vector<SWord>& operands);
     void Output(const std::vector<SWord>& operands);
+    void Why(const std::vector<SWord>& operands);
+    void WhyNot(const std::vector<SWord>& operands);
     static const std::vector<SCommand>& Commands();
 
     CSession& m_Session;
@@ -156,8 +162,19 @@ private:
     SWord m_Command;
     int m_CommandLineNumber = 0;
     std::unique_ptr<std::ofstream> m_pOutput;
+    // .why and .whynot: the last query evaluated again, with what it asks read and fitted to its
+    // result; null after the failure's diagnostic.
+    std::unique_ptr<CEvaluation> EvaluateAsked(const SWord& operand, bool wildcards,
+                                               SRecordPattern& asked);
+    // By input of the evaluation: where the session's tables were read.
+    std::vector<SInputPlace> PlacesOf(const CEvaluation& evaluation) const;
+
     // The files loaded, which .output must not empty.
     std::vector<std::string> m_Loaded;
+    // Where each table of a load was read, for the lines that .why and .whynot name. A table's
+    // entry is written when its load is adopted, so an address that a freed table leaves and a
+    // new one takes holds the new table's place.
+    std::map<const CTable*, SInputPlace> m_Places;
     std::optional<SQuery> m_LastQuery;
     bool m_bQuit = false;
     bool m_bFailed = false;

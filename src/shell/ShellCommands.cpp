@@ -5,6 +5,7 @@
 #include "shell/Shell.h"
 #include "core/Files.h"
 #include "diagnose/Suggest.h"
+#include "output/TablePrint.h"
 #include "sql/SqlWriter.h"
 
 #include <filesystem>
@@ -54,6 +55,38 @@ std::vector<CShell::SWord> SplitWords(const std::string& line)
     return words;
 }
 
+// The rest of the line after the command's name, blanks around it aside, as one word, or none
+// when it is blank. Double quotes around it, as a command line needs them, are dropped: a record
+// never starts with one.
+std::vector<CShell::SWord> RestOfLine(const std::string& line, const CShell::SWord& command)
+{
+    const size_t end = static_cast<size_t>(command.column - 1) + command.length;
+    const size_t first = line.find_first_not_of(" \t", end);
+    if (first == std::string::npos)
+    {
+        return {};
+    }
+    const size_t last = line.find_last_not_of(" \t");
+    CShell::SWord word{line.substr(first, last + 1 - first), static_cast<int>(first) + 1,
+                       last + 1 - first};
+    if (word.text.size() >= 2 && word.text.front() == '"' && word.text.back() == '"')
+    {
+        word.text = word.text.substr(1, word.text.size() - 2);
+    }
+    return {word};
+}
+
+// "X", "X and Y", "X, Y and Z"
+std::string Listed(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    }
+    return text;
+}
+
 // The name and the columns as the header of the table's file writes them.
 std::string Header(const CTable& table)
 {
@@ -76,20 +109,26 @@ std::string Records(size_t count)
 const std::vector<CShell::SCommand>& CShell::Commands()
 {
     static const std::vector<SCommand> kCommands = {
-        {".help", "", 0, 0, "list the commands", &CShell::Help},
-        {".tables", "", 0, 0, "list the tables with their record counts", &CShell::Tables},
-        {".schema", "[TABLE]", 0, 1, "show the header of every table, or of TABLE",
-         &CShell::Schema},
+        {".help", "", 0, 0, "list the commands", &CShell::Help, false},
+        {".tables", "", 0, 0, "list the tables with their record counts", &CShell::Tables, false},
+        {".schema", "[TABLE]", 0, 1, "show the header of every table, or of TABLE", &CShell::Schema,
+         false},
         {".load", "FILE", 1, 1, "load the tables of FILE, replacing those of the same names",
-         &CShell::LoadCommand},
-        {".read", "FILE", 1, 1, "run the queries and commands of FILE as if typed", &CShell::Read},
+         &CShell::LoadCommand, false},
+        {".read", "FILE", 1, 1, "run the queries and commands of FILE as if typed", &CShell::Read,
+         false},
         {".output", "[FILE]", 0, 1, "write the results to FILE, or again to standard output",
-         &CShell::Output},
+         &CShell::Output, false},
         {".trace", "on|off", 1, 1, "after each result, write the evaluated plan to stderr",
-         &CShell::Trace},
+         &CShell::Trace, false},
         {".sql", "[DIALECT]", 0, 1,
-         "write the SQL script of the last query: sqlite, postgresql or duckdb", &CShell::Sql},
-        {".quit", "", 0, 0, "end the session", &CShell::Quit},
+         "write the SQL script of the last query: sqlite, postgresql or duckdb", &CShell::Sql,
+         false},
+        {".why", "RECORD", 0, 1, "the input records that give RECORD in the last query's result",
+         &CShell::Why, true},
+        {".whynot", "PATTERN", 0, 1,
+         "where the last query dropped the records that could give PATTERN", &CShell::WhyNot, true},
+        {".quit", "", 0, 0, "end the session", &CShell::Quit, false},
     };
     return kCommands;
 }
@@ -115,6 +154,10 @@ void CShell::RunCommand(const std::string& line)
         return;
     }
     words.erase(words.begin());
+    if (command->restOfLine)
+    {
+        words = RestOfLine(line, m_Command);
+    }
     if (words.size() < command->leastOperands || words.size() > command->mostOperands)
     {
         const std::string usage = std::string(command->name) +
@@ -291,6 +334,124 @@ void CShell::Output(const std::vector<SWord>& operands)
         return;
     }
     m_pOutput = std::move(file);
+}
+
+// As .sql does, the last query is evaluated again over the tables as they are now: no
+// evaluation is kept past its result, so that a load may free the tables it replaces.
+std::unique_ptr<CEvaluation> CShell::EvaluateAsked(const SWord& operand, bool wildcards,
+                                                   SRecordPattern& asked)
+{
+    if (!m_LastQuery)
+    {
+        Fail("no query has run yet", m_Command,
+             "'" + m_Command.text + "' asks about the result of the last query");
+        return nullptr;
+    }
+    std::string problem;
+    if (!ParseRecordPattern(operand.text, wildcards, asked, problem))
+    {
+        Fail("cannot read \"" + operand.text + "\": " + problem, operand);
+        return nullptr;
+    }
+    const SQuery& query = *m_LastQuery;
+    std::unique_ptr<CEvaluation> evaluation =
+        m_Session.Evaluate(query.name, query.lines, query.firstLine, query.fileOffset, true);
+    if (evaluation->GetError() != nullptr)
+    {
+        CSourceLines lines = SourceLinesOf(*evaluation);
+        WriteDiagnostic(m_Err, query.name, evaluation->GetErrorDiagnostic(lines), lines);
+        m_Err.flush();
+        m_bFailed = true;
+        return nullptr;
+    }
+    problem = FitProblem(asked, evaluation->GetResult());
+    if (!problem.empty())
+    {
+        Fail("\"" + operand.text + "\" does not fit the result " +
+                 evaluation->GetResult().GetName() + ": " + problem,
+             operand);
+        return nullptr;
+    }
+    return evaluation;
+}
+
+std::vector<SInputPlace> CShell::PlacesOf(const CEvaluation& evaluation) const
+{
+    std::vector<SInputPlace> places;
+    for (const CTable* table : evaluation.GetInputs())
+    {
+        auto found = m_Places.find(table);
+        places.push_back(found != m_Places.end() ? found->second : SInputPlace());
+    }
+    return places;
+}
+
+// Without an operand: the record of no field, which a result without columns may hold; the
+// place of a mistake is then the command's name.
+void CShell::Why(const std::vector<SWord>& operands)
+{
+    const SWord operand =
+        operands.empty() ? SWord{"", m_Command.column, m_Command.length} : operands[0];
+    SRecordPattern record;
+    std::unique_ptr<CEvaluation> evaluation = EvaluateAsked(operand, false, record);
+    if (!evaluation)
+    {
+        return;
+    }
+    SWhyAnswer answer = ExplainWhy(*evaluation, record);
+    const CTable& result = evaluation->GetResult();
+    if (!answer.inResult)
+    {
+        std::vector<std::string> hints;
+        if (result.GetRecordCount() == 0)
+        {
+            hints.emplace_back("the result is empty");
+        }
+        else if (answer.nearest.size() == 1)
+        {
+            hints.push_back("did you mean " + answer.nearest[0] + "?");
+        }
+        else if (!answer.nearest.empty())
+        {
+            hints.push_back("the nearest records of the result are " + Listed(answer.nearest));
+        }
+        hints.emplace_back(
+            "'.whynot' tells where the records that could have given it were dropped");
+        Fail(record.Print() + " is not in the result " + result.GetName(), operand, hints);
+        return;
+    }
+    const std::vector<SInputPlace> places = PlacesOf(*evaluation);
+    PlaceAnswer(answer, places);
+    WriteWhy(Out(), *evaluation, answer, places);
+    Out().flush();
+}
+
+void CShell::WhyNot(const std::vector<SWord>& operands)
+{
+    const SWord operand =
+        operands.empty() ? SWord{"", m_Command.column, m_Command.length} : operands[0];
+    SRecordPattern pattern;
+    std::unique_ptr<CEvaluation> evaluation = EvaluateAsked(operand, true, pattern);
+    if (!evaluation)
+    {
+        return;
+    }
+    SWhyNotAnswer answer = ExplainWhyNot(*evaluation, pattern);
+    const CTable& result = evaluation->GetResult();
+    if (!answer.matching.empty())
+    {
+        const size_t more = answer.matching.size() - 1;
+        Fail("the result " + result.GetName() + " holds " +
+                 RecordLine(result, result.GetRecords()[answer.matching[0]]) +
+                 (more == 0 ? std::string() : " and " + std::to_string(more) + " more") +
+                 ", which " + pattern.Print() + " matches",
+             operand, "'.why' tells where a record of the result comes from");
+        return;
+    }
+    const std::vector<SInputPlace> places = PlacesOf(*evaluation);
+    PlaceAnswer(answer, places);
+    WriteWhyNot(Out(), *evaluation, answer, places);
+    Out().flush();
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

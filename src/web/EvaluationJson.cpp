@@ -311,6 +311,47 @@ const char* VerdictName(SComparison::EVerdict verdict)
     return "failed";
 }
 
+void WriteIndices(CJsonWriter& json, const std::vector<size_t>& indices)
+{
+    json.Open('[');
+    for (size_t index : indices)
+    {
+        json.Number(Signed(index));
+    }
+    json.Close(']');
+}
+
+// [{"table": T, "record": R, "line": L}, ...]
+void WriteInputRecords(CJsonWriter& json, const char* key,
+                       const std::vector<SShownInputRecord>& records)
+{
+    json.Key(key);
+    json.Open('[');
+    for (const SShownInputRecord& input : records)
+    {
+        json.Open('{');
+        json.Member("table", Signed(input.table));
+        json.Member("record", Signed(input.record));
+        json.Member("line", input.line);
+        json.Close('}');
+    }
+    json.Close(']');
+}
+
+void WriteWhyNotCause(CJsonWriter& json, const SShownWhyNot::SCause& cause)
+{
+    json.Open('{');
+    json.Member("kind", cause.dropped ? "dropped" : "no-match");
+    json.Member("node", Signed(cause.node));
+    json.Key("table");
+    cause.dropped ? json.Null() : json.Number(Signed(cause.table));
+    json.Member("line", cause.headerLine);
+    WriteInputRecords(json, "inputs", cause.inputs);
+    WriteInputRecords(json, "equalRight", cause.equalRight);
+    json.Member("rejected", Signed(cause.rejected));
+    json.Close('}');
+}
+
 }  // namespace
 
 void WriteJsonString(std::ostream& out, const std::string& text)
@@ -410,6 +451,52 @@ std::string SqlScriptsJson(const SSqlScripts& scripts)
         json.Close('}');
     }
     json.Close(']');
+    json.Close('}');
+    return out.str();
+}
+
+std::string WhyJson(const SShownWhy& why)
+{
+    std::ostringstream out;
+    CJsonWriter json(out);
+    WriteHeader(json, "why");
+    WriteError(json, why.failed, why.report, why.error);
+    json.OptionalMember("problem", why.problem);
+    json.OptionalMember("record", why.record);
+    WriteInputRecords(json, "inputs", why.inputs);
+    json.Key("nodes");
+    json.Open('[');
+    for (size_t node = 0; node < why.nodeRecords.size(); ++node)
+    {
+        json.Open('{');
+        json.Key("records");
+        WriteIndices(json, why.nodeRecords[node]);
+        json.Member("reached", Signed(why.reached[node]));
+        json.Close('}');
+    }
+    json.Close(']');
+    json.OptionalMember("text", why.text);
+    json.Close('}');
+    return out.str();
+}
+
+std::string WhyNotJson(const SShownWhyNot& whyNot)
+{
+    std::ostringstream out;
+    CJsonWriter json(out);
+    WriteHeader(json, "why-not");
+    WriteError(json, whyNot.failed, whyNot.report, whyNot.error);
+    json.OptionalMember("problem", whyNot.problem);
+    json.Key("matching");
+    WriteIndices(json, whyNot.matching);
+    json.Key("causes");
+    json.Open('[');
+    for (const SShownWhyNot::SCause& cause : whyNot.causes)
+    {
+        WriteWhyNotCause(json, cause);
+    }
+    json.Close(']');
+    json.OptionalMember("text", whyNot.text);
     json.Close('}');
     return out.str();
 }

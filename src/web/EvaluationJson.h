@@ -22,6 +22,9 @@ std::string EvaluationJson(const SEvaluation& evaluation);
 std::string ComparisonJson(const SComparison& comparison);
 // {"version": 1, "kind": "sql", ...}
 std::string SqlScriptsJson(const SSqlScripts& scripts);
+// {"version": 1, "kind": "why", ...} and {"version": 1, "kind": "why-not", ...}
+std::string WhyJson(const SShownWhy& why);
+std::string WhyNotJson(const SShownWhyNot& whyNot);
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 

@@ -1,6 +1,8 @@
 #include "common/stdafx.h"
 #include "web/WebApi.h"
 #include "compare/Comparison.h"
+#include "output/TablePrint.h"
+#include "provenance/Provenance.h"
 #include "sql/SqlWriter.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
@@ -376,6 +378,188 @@ SSqlScripts WriteSqlScripts(const std::string& input)
         writer.WriteScript(script);
         writer.WriteQuery(query);
         shown.scripts.push_back({dialect.first, script.str(), query.str()});
+    }
+    return shown;
+}
+
+namespace
+{
+
+// The name of the input in the answers' FILE:LINE: lines.
+const char kAskedInputName[] = "input";
+
+// Evaluated as EvaluateInput evaluates; false, with the failure shown, when the run failed.
+template <typename TShown>
+bool RunAsked(CBytesEvaluation& run, TShown& shown)
+{
+    CEvaluation& evaluation = run.Get();
+    if (evaluation.GetError() == nullptr && evaluation.Plan() && evaluation.Run())
+    {
+        return true;
+    }
+    shown.failed = true;
+    CSourceLines lines = evaluation.GetSourceLines();
+    ShowFailure(evaluation, lines, shown.report, shown.error);
+    return false;
+}
+
+// By node as ShowPlan shows them: the plan's index of the node.
+std::vector<size_t> ShownOrder(const CPlan& plan)
+{
+    std::vector<size_t> order;
+    CollectNodes(plan, *plan.GetRoot(), order);
+    return order;
+}
+
+size_t ShownIndex(const std::vector<size_t>& order, size_t node)
+{
+    return static_cast<size_t>(std::find(order.begin(), order.end(), node) - order.begin());
+}
+
+std::vector<SShownInputRecord> ShowInputRecords(const std::vector<SInputRecord>& records)
+{
+    std::vector<SShownInputRecord> shown;
+    shown.reserve(records.size());
+    for (const SInputRecord& input : records)
+    {
+        shown.push_back(SShownInputRecord{input.table, input.record, input.line});
+    }
+    return shown;
+}
+
+// The record as --why would read it printed: every field, of the column's type.
+SRecordPattern RecordOf(const CTable& table, const char* record)
+{
+    SRecordPattern pattern;
+    for (const CAttribute* column : table.GetSchema())
+    {
+        SWrittenValue value;
+        value.type = column->GetType();
+        if (value.type == TYPE_INT)
+        {
+            value.integer = column->GetIntValue(record);
+        }
+        else
+        {
+            value.text = column->GetStringValue(record);
+        }
+        pattern.fields.emplace_back(std::move(value));
+    }
+    return pattern;
+}
+
+void ShowWhy(const CEvaluation& evaluation, size_t row, SShownWhy& shown)
+{
+    const CTable& result = evaluation.GetResult();
+    if (row >= result.GetRecordCount())
+    {
+        const size_t count = result.GetRecordCount();
+        shown.problem = "the result " + result.GetName() + " holds " + std::to_string(count) +
+                        (count == 1 ? " record" : " records") + ", and the one asked about is " +
+                        "not among them";
+        return;
+    }
+    const char* record = result.GetRecords()[row];
+    shown.record = RecordLine(result, record);
+    const SWhyAnswer answer = ExplainWhy(evaluation, RecordOf(result, record));
+    shown.inputs = ShowInputRecords(answer.records);
+    for (size_t node : ShownOrder(evaluation.GetFile().GetPlan()))
+    {
+        shown.nodeRecords.push_back(answer.nodeRecords[node]);
+        shown.reached.push_back(answer.reached[node]);
+    }
+    std::ostringstream text;
+    WriteWhy(text, evaluation, answer);
+    shown.text = text.str();
+}
+
+void ShowWhyNot(const CEvaluation& evaluation, const SRecordPattern& pattern,
+                const std::string& written, SShownWhyNot& shown)
+{
+    const CTable& result = evaluation.GetResult();
+    const std::string problem = FitProblem(pattern, result);
+    if (!problem.empty())
+    {
+        shown.problem =
+            "\"" + written + "\" does not fit the result " + result.GetName() + ": " + problem;
+        return;
+    }
+    const SWhyNotAnswer answer = ExplainWhyNot(evaluation, pattern);
+    shown.matching = answer.matching;
+    if (!answer.matching.empty())
+    {
+        const size_t more = answer.matching.size() - 1;
+        shown.problem = "the result " + result.GetName() + " holds " +
+                        RecordLine(result, result.GetRecords()[answer.matching[0]]) +
+                        (more == 0 ? std::string() : " and " + std::to_string(more) + " more") +
+                        ", which " + pattern.Print() + " matches";
+        return;
+    }
+    const std::vector<size_t> order = ShownOrder(evaluation.GetFile().GetPlan());
+    for (const SWhyNotCause& cause : answer.causes)
+    {
+        SShownWhyNot::SCause causeShown;
+        causeShown.dropped = cause.kind == SWhyNotCause::DROPPED;
+        causeShown.node = ShownIndex(order, cause.node);
+        causeShown.table = cause.table;
+        causeShown.headerLine = cause.headerLine;
+        causeShown.inputs = ShowInputRecords(cause.records);
+        causeShown.equalRight = ShowInputRecords(cause.equalRight);
+        causeShown.rejected = cause.rejected;
+        shown.causes.push_back(std::move(causeShown));
+    }
+    std::ostringstream text;
+    WriteWhyNot(text, evaluation, answer);
+    shown.text = text.str();
+}
+
+}  // namespace
+
+// The answers hold the whole of what they trace; memory that runs out on the way leaves the
+// answer out and says so.
+SShownWhy ExplainWhyInput(const std::string& input, size_t row)
+{
+    SShownWhy shown;
+    CBytesEvaluation run(kAskedInputName, input, true);
+    if (!RunAsked(run, shown))
+    {
+        return shown;
+    }
+    try
+    {
+        ShowWhy(run.Get(), row, shown);
+    }
+    catch (const std::exception&)
+    {
+        shown = SShownWhy();
+        shown.problem = "the answer needs more memory than the page can have";
+    }
+    return shown;
+}
+
+SShownWhyNot ExplainWhyNotInput(const std::string& input, const std::string& pattern)
+{
+    SShownWhyNot shown;
+    SRecordPattern asked;
+    std::string problem;
+    if (!ParseRecordPattern(pattern, true, asked, problem))
+    {
+        shown.problem = "cannot read \"" + pattern + "\": " + problem;
+        return shown;
+    }
+    CBytesEvaluation run(kAskedInputName, input, true);
+    if (!RunAsked(run, shown))
+    {
+        return shown;
+    }
+    try
+    {
+        ShowWhyNot(run.Get(), asked, pattern, shown);
+    }
+    catch (const std::exception&)
+    {
+        shown = SShownWhyNot();
+        shown.problem = "the answer needs more memory than the page can have";
     }
     return shown;
 }

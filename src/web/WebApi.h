@@ -136,6 +136,67 @@ struct SSqlScripts
 
 SSqlScripts WriteSqlScripts(const std::string& input);
 
+// An input record as the answers of --why and --why-not name it: its table's index in the
+// evaluation's tables, its index among the table's records, and its line in the input.
+struct SShownInputRecord
+{
+    size_t table = 0;
+    size_t record = 0;
+    int line = 0;
+};
+
+// --why on an input given as bytes, about one record of its result.
+struct SShownWhy
+{
+    // The run failed: its report and diagnostic, as an evaluation shows them.
+    bool failed = false;
+    std::string report;
+    SShownDiagnostic error;
+    // The record cannot be asked about (the result has no record of that index); the rest is
+    // empty.
+    std::string problem;
+    std::string record;  // as the output file prints it
+    std::vector<SShownInputRecord> inputs;
+    // By node of the evaluation's plan as shown (SEvaluation::nodes): the indices of the records
+    // of its table that take part, and from how many input records.
+    std::vector<std::vector<size_t>> nodeRecords;
+    std::vector<size_t> reached;
+    // What --why writes, the input named "input".
+    std::string text;
+};
+
+// --why-not on an input given as bytes.
+struct SShownWhyNot
+{
+    bool failed = false;
+    std::string report;
+    SShownDiagnostic error;
+    // The pattern cannot be read, does not fit the result, or a record of the result matches
+    // it: the line that --why-not writes on standard error, without "raeval: ".
+    std::string problem;
+    // The result's records that match it, by index.
+    std::vector<size_t> matching;
+    struct SCause
+    {
+        bool dropped = true;  // false: no record of an input table could have given one
+        size_t node = 0;      // as shown
+        size_t table = 0;     // not dropped: the input table, and the line of its header
+        int headerLine = 0;
+        std::vector<SShownInputRecord> inputs;
+        std::vector<SShownInputRecord> equalRight;
+        size_t rejected = 0;
+    };
+    std::vector<SCause> causes;
+    // What --why-not writes, the input named "input".
+    std::string text;
+};
+
+// Evaluates the input as EvaluateInput does and answers --why about the row-th record of the
+// result (from 0, in the result's order), --why-not about pattern (as --why-not reads it), from
+// the provenance code of the program (Provenance.h). Never throw for a fault of the input.
+SShownWhy ExplainWhyInput(const std::string& input, size_t row);
+SShownWhyNot ExplainWhyNotInput(const std::string& input, const std::string& pattern);
+
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 
 #endif

@@ -37,6 +37,18 @@ std::string Sql(const std::string& input)
     return QE::SqlScriptsJson(QE::WriteSqlScripts(input));
 }
 
+// row counts from 0 in the result's order; a negative one is no record of it.
+std::string Why(const std::string& input, int row)
+{
+    return QE::WhyJson(QE::ExplainWhyInput(
+        input, row < 0 ? std::numeric_limits<size_t>::max() : static_cast<size_t>(row)));
+}
+
+std::string WhyNot(const std::string& input, const std::string& pattern)
+{
+    return QE::WhyNotJson(QE::ExplainWhyNotInput(input, pattern));
+}
+
 std::string Version()
 {
     return RAEVAL_VERSION;
@@ -49,5 +61,7 @@ EMSCRIPTEN_BINDINGS(raeval)
     emscripten::function("evaluate", &Evaluate);
     emscripten::function("compare", &Compare);
     emscripten::function("sql", &Sql);
+    emscripten::function("why", &Why);
+    emscripten::function("whyNot", &WhyNot);
     emscripten::function("version", &Version);
 }

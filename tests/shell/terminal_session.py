@@ -99,6 +99,13 @@ def main():
         terminal.type("select(Emp, EQ(id, 3))\r")
         terminal.expect("3  Cy\r\n(1 record)\r\n")
         terminal.expect("raeval> ")
+        # Questions about that result: where its record comes from, and where Bob was dropped.
+        terminal.type(".why 3, 'Cy'\r")
+        terminal.expect("in.txt:6: Emp 3,'Cy'\r\n\r\nselect(Emp,EQ(id,3)): 1 record")
+        terminal.expect("raeval> ")
+        terminal.type(".whynot _,'Bob'\r")
+        terminal.expect("dropped by: select(Emp,EQ(id,3))\r\nin.txt:5: Emp 2,'Bob'\r\n")
+        terminal.expect("raeval> ")
         terminal.type(".quit\r")
         code = terminal.exit_code()
         if code != 1:

@@ -159,6 +159,96 @@ test("the plan's boxes carry the counts of --trace, and a click shows a node's t
     await page.close();
 });
 
+// The names of the plan's boxes marked with the class, from their titles.
+async function markedBoxes(page, kind) {
+    return page.$$eval(`#plan .plan-node.${kind}`, (groups) =>
+        groups.map((g) => g.querySelector("title").textContent.split("\n")[0]).sort());
+}
+
+// The input records marked in the input tables, as --why names them: "TABLE RECORD".
+async function markedInputs(page) {
+    return page.$$eval("#input-tables figure", (figures) => figures.flatMap((figure) => {
+        const ints = [...figure.querySelectorAll("thead th .type")].map((t) => t.textContent === "int");
+        return [...figure.querySelectorAll("tbody tr.why-part")].map((tr) => figure.dataset.name + " " +
+            [...tr.children].map((td, i) => {
+                const text = [...td.childNodes].filter((n) => !n.classList?.contains("why-mark"))
+                    .map((n) => n.textContent).join("");
+                return ints[i] ? text : "'" + text + "'";
+            }).join(","));
+    }));
+}
+
+test("a click on a result record marks the input records and the boxes that --why names", async () => {
+    const page = await openPlayground();
+    for (const [name, row] of [["managers", 0], ["employees", 2]]) {
+        const runs = Number(await page.getAttribute("body", "data-runs"));
+        await page.selectOption("#examples", name);
+        await page.waitForFunction((n) => Number(document.body.dataset.runs) > n, runs);
+        const record = parseCsv(runNative(["--result", "csv", exampleFile(name), "-"]).stdout)[row + 1];
+        const types = await page.$$eval("#result thead th .type", (t) => t.map((x) => x.textContent));
+        const written = record.map((v, i) => (types[i] === "int" ? v : `'${v}'`)).join(",");
+        const native = runNative(["--why", written, exampleFile(name)]);
+        assert.equal(native.status, 0, native.stderr);
+        const [inputs, path] = native.stdout.split("\n\n");
+        const expectedInputs = inputs.split("\n").filter((l) => /^[^ ]+:\d+: /.test(l))
+            .map((l) => l.replace(/^[^ ]+:\d+: /, ""));
+        const expectedBoxes = path.trim().split("\n").map((l) => l.trim().match(/^(.*): (\d+) records?,/))
+            .filter((m) => m[2] !== "0").map((m) => m[1]).sort();
+        await page.click(`#result tbody tr:nth-child(${row + 1})`);
+        assert.equal(await page.getAttribute(`#result tbody tr:nth-child(${row + 1})`, "aria-current"), "true");
+        assert.deepEqual(await markedInputs(page), expectedInputs, name);
+        assert.deepEqual(await markedBoxes(page, "why-path"), expectedBoxes, name);
+        assert.equal(await page.textContent("#why-answer"),
+            native.stdout.replaceAll(exampleFile(name) + ":", "input:"));
+        // A marked box says so in its accessible name and with a mark, not by color alone.
+        const label = await page.getAttribute("#plan .plan-node.why-path", "aria-label");
+        assert.match(label, /On the path of /);
+        assert.ok((await page.$$eval("#plan .plan-node.why-path .why-box-mark", (m) => m.length)) > 0);
+        assert.match(await page.textContent("#input-tables tr.why-part .visually-hidden"), /takes part/);
+    }
+    // From the keyboard: Enter on a focused record asks about it; the previous marks go.
+    await page.focus("#result tbody tr:nth-child(1)");
+    await page.keyboard.press("Enter");
+    assert.deepEqual(await markedInputs(page), ["Emp 1,'Ann',10,52000"]);
+    assert.equal(await page.$$eval("#result tr.why-chosen", (rows) => rows.length), 1);
+    assert.deepEqual(page.errors, []);
+    await page.screenshot({ path: path.join(out, "playground-why.png"), fullPage: true });
+    await page.close();
+});
+
+test("a why-not pattern shows the dropped by: answer of --why-not and marks its box", async () => {
+    const page = await openPlayground();
+    const cases = [
+        ["employees", "'Bob',_", "select(Emp,GTE(salary,50000))"],
+        ["managers", "'Bob',_,_,_", "select(product(Emp,Boss),AND(EQ(boss,bid),GT(salary,bsalary)))"],
+    ];
+    for (const [name, pattern, dropper] of cases) {
+        const runs = Number(await page.getAttribute("body", "data-runs"));
+        await page.selectOption("#examples", name);
+        await page.waitForFunction((n) => Number(document.body.dataset.runs) > n, runs);
+        await page.fill("#why-not-pattern", pattern);
+        await page.click("#why-not-run");
+        const native = runNative(["--why-not", pattern, exampleFile(name)]);
+        assert.equal(native.status, 0, native.stderr);
+        const answer = await page.textContent("#why-not-answer");
+        assert.equal(answer, native.stdout.replaceAll(exampleFile(name) + ":", "input:"));
+        assert.equal(answer.split("\n")[0], "dropped by: " + dropper);
+        assert.deepEqual(await markedBoxes(page, "why-dropped"), [dropper]);
+        assert.ok(await page.isVisible("#why-not-answer"));
+    }
+    // Mistakes are said in the status, as --why-not says them.
+    for (const [pattern, message] of [["'Bob'", /does not fit the result/], ["'Cyril',_,_,_", /which 'Cyril',_,_,_ matches/],
+        ["'Bob", /cannot read "'Bob": a text is not closed/]]) {
+        await page.fill("#why-not-pattern", pattern);
+        await page.press("#why-not-pattern", "Enter");
+        assert.match(await page.textContent("#why-status"), message);
+        assert.ok(await page.isHidden("#why-not-answer"));
+        assert.equal(await page.$$eval("#plan .why-dropped", (g) => g.length), 0);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+});
+
 test("a faulty input shows the located diagnostic of --explain and marks its place", async () => {
     const page = await openPlayground();
     const input = fs.readFileSync(exampleFile("typo"), "utf8");

@@ -1,5 +1,6 @@
 // Takes the pictures of the documents: the playground on the self-join example with the join's
-// box chosen, and the --html report of examples/typo.txt.
+// box chosen and the first record of the result asked about, and the --html report of
+// examples/typo.txt.
 //   node tests/web/screenshots.mjs RAEVAL FOLDER     (FOLDER: docs/images)
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -23,6 +24,8 @@ await page.goto(pathToFileURL(path.join(repository, "web", "index.html")).href);
 await page.waitForSelector("body[data-ready=true]");
 await page.selectOption("#examples", "managers");
 await page.click("#plan .plan-node.join");
+// The first record of the result asked about: its input records and its path marked.
+await page.click("#result tbody tr:nth-child(1)");
 await page.screenshot({ path: path.join(folder, "playground.png"), fullPage: true });
 
 const report = path.join(os.tmpdir(), "raeval-typo-report.html");

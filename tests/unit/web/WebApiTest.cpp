@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -303,6 +304,111 @@ TEST(WebApiTest, WritesTheScriptsOfSql)
     EXPECT_TRUE(failed.failed);
     EXPECT_TRUE(failed.scripts.empty());
     EXPECT_EQ(failed.error.diagnostic.message, "Table 'Emps' doesn't exist.");
+}
+
+// What the program writes with the file's name where the page writes "input".
+std::string AsPageNamesIt(std::string text, const std::string& file)
+{
+    for (size_t at = 0; (at = text.find(file + ":", at)) != std::string::npos;)
+    {
+        text.replace(at, file.size(), "input");
+    }
+    return text;
+}
+
+// Each record of the self-join's result: the answer of --why, and the path by node as shown,
+// the result's node holding that record alone.
+TEST(WebApiTest, AnswersWhyAsWhyDoes)
+{
+    const std::string input = Input(kSelfJoin);
+    CTempFile file(input);
+    const QE::SEvaluation shown = QE::EvaluateInput(input, 100);
+    ASSERT_EQ(shown.result.count, 2u);
+    for (size_t row = 0; row < shown.result.count; ++row)
+    {
+        const QE::SShownWhy why = QE::ExplainWhyInput(input, row);
+        ASSERT_FALSE(why.failed);
+        ASSERT_EQ(why.problem, "");
+        std::ostringstream out, err;
+        ASSERT_EQ(RunRaeval({"--why", why.record, file.Name()}, out, err), 0) << err.str();
+        EXPECT_EQ(why.text, AsPageNamesIt(out.str(), file.Name()));
+        ASSERT_EQ(why.nodeRecords.size(), shown.nodes.size());
+        EXPECT_EQ(why.nodeRecords[shown.root], std::vector<size_t>{row});
+        // The input table's two nodes (Emp, and Emp under its new name) hold together the
+        // input records listed.
+        std::set<size_t> listed, onNodes;
+        for (const QE::SShownInputRecord& record : why.inputs)
+        {
+            EXPECT_EQ(record.line, static_cast<int>(record.record) + 4);
+            listed.insert(record.record);
+        }
+        for (size_t node = 0; node < shown.nodes.size(); ++node)
+        {
+            if (shown.nodes[node].input == 0)
+            {
+                onNodes.insert(why.nodeRecords[node].begin(), why.nodeRecords[node].end());
+            }
+        }
+        EXPECT_EQ(onNodes, listed);
+        EXPECT_EQ(listed.size(), 2u);
+    }
+    const QE::SShownWhy beyond = QE::ExplainWhyInput(input, 2);
+    EXPECT_EQ(beyond.problem,
+              "the result project(select(product(Emp,Boss),EQ(boss,bid)),name,bname) holds 2 "
+              "records, and the one asked about is not among them");
+    EXPECT_TRUE(beyond.text.empty());
+    const QE::SShownWhy failed = QE::ExplainWhyInput(Input("project(Emps, name)"), 0);
+    EXPECT_TRUE(failed.failed);
+    EXPECT_EQ(failed.error.diagnostic.message, "Table 'Emps' doesn't exist.");
+}
+
+// Patterns that the self-join drops, that no input record holds, and those that --why-not
+// refuses: the page gets its answer, or the line it writes after "raeval: ".
+TEST(WebApiTest, AnswersWhyNotAsWhyNotDoes)
+{
+    const std::string input = Input(kSelfJoin);
+    CTempFile file(input);
+    const struct
+    {
+        const char* pattern;
+        int exit;
+        bool dropped;  // the first cause: dropped by an operation, or no input record holds it
+    } cases[] = {
+        {"'Ann',_", 0, true},   // her boss 0 is nobody's id
+        {"'Zed',_", 0, false},  // no employee is called Zed
+        {"_,'Cy'", 0, true},    // nobody's boss is 3
+        {"'Bob',_", 1, false},  // the result holds 'Bob','Ann'
+        {"'Bob'", 2, false},    // one field for two columns
+        {"'Bob,_", 2, false},   // a text not closed
+    };
+    for (const auto& test : cases)
+    {
+        const QE::SShownWhyNot whyNot = QE::ExplainWhyNotInput(input, test.pattern);
+        std::ostringstream out, err;
+        EXPECT_EQ(RunRaeval({"--why-not", test.pattern, file.Name()}, out, err), test.exit)
+            << test.pattern;
+        ASSERT_FALSE(whyNot.failed);
+        if (test.exit != 0)
+        {
+            const std::string line = err.str().substr(0, err.str().find('\n'));
+            ASSERT_NE(whyNot.problem, "") << test.pattern;
+            ASSERT_GE(line.size(), whyNot.problem.size()) << test.pattern;
+            EXPECT_EQ(line.substr(line.size() - whyNot.problem.size()), whyNot.problem)
+                << test.pattern;
+            EXPECT_TRUE(whyNot.causes.empty());
+            continue;
+        }
+        EXPECT_EQ(whyNot.problem, "") << test.pattern;
+        EXPECT_EQ(whyNot.text, AsPageNamesIt(out.str(), file.Name())) << test.pattern;
+        ASSERT_FALSE(whyNot.causes.empty()) << test.pattern;
+        EXPECT_EQ(whyNot.causes[0].dropped, test.dropped) << test.pattern;
+    }
+    // The join is the node that the answer names, with Ann and every record of the renamed copy.
+    const QE::SEvaluation shown = QE::EvaluateInput(input, 0);
+    const QE::SShownWhyNot ann = QE::ExplainWhyNotInput(input, "'Ann',_");
+    ASSERT_EQ(ann.causes.size(), 1u);
+    EXPECT_STREQ(shown.nodes[ann.causes[0].node].kind, "join");
+    EXPECT_EQ(ann.causes[0].inputs.size(), 3u);
 }
 
 }  // namespace
