@@ -16,7 +16,7 @@
 # and the shapes: inputs of 300 to 700 MB, over 10 GB of disk while it runs, and an hour or
 # more. --reference times another build of raeval beside the tools, as "reference", after
 # checking that its output is byte for byte raeval's; --raeval-only times raeval and the
-# reference alone. Each case runs every tool once to check that their
+# reference alone. WORKLOAD@ROWS runs a workload at that size only. Each case runs every tool once to check that their
 # results agree (which warms the caches too), then times them in interleaved rounds: 10 up to
 # 100k rows, 5 up to 1M, 3 beyond, or N each with --rounds. Without --binary, raeval is built
 # optimised in build-bench. --tsv writes the measurements to FILE only, without touching
@@ -139,6 +139,11 @@ cd "$root"
 
 for workload in "${workloads[@]}"; do
     workload_sizes=$sizes
+    only_size=""
+    if [[ $workload == *@* ]]; then
+        only_size=${workload#*@}
+        workload=${workload%@*}
+    fi
     shaped=""
     case $workload in
         select | project | union | minus) [ -z "$large" ] || workload_sizes+=" $large" ;;
@@ -150,6 +155,7 @@ for workload in "${workloads[@]}"; do
             done
             ;;
     esac
+    [ -z "$only_size" ] || workload_sizes=$only_size
     for size in $workload_sizes; do
         rows=$size
         [ "$workload" = selfjoin ] && rows=$((size / 10))
