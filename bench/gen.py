@@ -9,9 +9,10 @@ union, minus and selfjoin on a shape of records: WORKLOAD-repeat (k int, name ch
 k and v of a thousand values each, name of a pool of 300), WORKLOAD-text (a leading char(24)
 of 200 values that share long prefixes, then name and v) or WORKLOAD-wide (six columns led by
 a year of 20 values). ROWS is the number of records of each input table, except for product
-(the number of records of the result) and selfjoin (the records of D). DIR receives input.txt, one CSV per table, run.sql for the sqlite3 shell
-and duckdb.sql for duckdb-run.mjs, written last. The same seed, workload and size always give
-the same bytes.
+(the number of records of the result) and selfjoin (the records of D); the union and the
+difference of a shape read the same tables. DIR receives input.txt, one CSV per table, run.sql
+for the sqlite3 shell and duckdb.sql for duckdb-run.mjs, written last. The same seed, workload
+and size always give the same bytes.
 """
 
 import argparse
@@ -220,7 +221,8 @@ def main():
     parser.add_argument("dir")
     parser.add_argument("--seed", type=int, default=20240601)
     args = parser.parse_args()
-    rng = random.Random(f"{args.seed}:{args.workload}:{args.rows}")
+    drawn = args.workload.replace("minus-", "union-", 1)
+    rng = random.Random(f"{args.seed}:{drawn}:{args.rows}")
     tables, query, sql = build(args.workload, args.rows, rng)
     os.makedirs(args.dir, exist_ok=True)
     with open(os.path.join(args.dir, "input.txt"), "w", newline="\n") as out:
