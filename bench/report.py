@@ -393,8 +393,12 @@ def write_markdown(results, baseline, path, plot_name, what):
             lines += workload_table(results, workload)
     lines += ["The product's input is two small tables, so its memory is compared with nothing. "
               "*growth* is left empty where the size a tenth as large was not measured.", ""]
-    lines += restructuring_table(os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                              "restructuring.tsv"))
+    here = os.path.dirname(os.path.abspath(__file__))
+    notes = os.path.join(here, "sort-keys.md")
+    if os.path.exists(notes):
+        with open(notes) as source:
+            lines += [source.read().rstrip("\n"), ""]
+    lines += restructuring_table(os.path.join(here, "restructuring.tsv"))
     lines += baseline_table(results, baseline)
     with open(path, "w") as out:
         out.write("\n".join(lines))
