@@ -140,6 +140,15 @@ def introduction(results, what, plot_name):
         "alone.",
         "- **floor**: `bench/floor.c`, which reads the whole input file into memory and writes "
         "as many bytes as raeval's output holds: the cost of moving the bytes and nothing else.",
+        "- **before**, where measured: another build of raeval given to `bench/run.sh "
+        "--reference`, here the sources before the sort keys fitted to the list; each case "
+        "first checks that its output is byte for byte raeval's.",
+        "",
+        "The workloads named *-repeat*, *-text* and *-wide* run on records whose leading columns "
+        "hold few values (see each table), at 1M rows and, where listed, 10M, without sqlite3: "
+        "their check against sqlite3 and its times there would take minutes a case, and no "
+        "goal names it. The *load* columns give the load average of the minute before and "
+        "after each case.",
         "",
         "Before timing, each case runs every tool once and checks that raeval's output holds the "
         "same records as sqlite3's and that its result holds the same records as DuckDB's, in "
