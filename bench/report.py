@@ -426,6 +426,7 @@ def write_plot(results, path):
             "set multiplot layout 4,6 title 'Median wall time of whole processes, seconds, "
             "against rows (log-log)'",
             "set logscale xy",
+            "set xrange [500:2e7]",
             "set format x '10^{%L}'",
             "set format y '%g'",
             "set grid",
