@@ -4,11 +4,15 @@ as CSV files and a script each that loads them, writes every table and then the 
 
     gen.py WORKLOAD ROWS DIR [--seed N]
 
-WORKLOAD is select, project, union, minus, product or selfjoin. ROWS is the number of records
-of each input table, except for product (the number of records of the result) and selfjoin
-(the records of D). DIR receives input.txt, one CSV per table, run.sql for the sqlite3 shell
-and duckdb.sql for duckdb-run.mjs, written last. The same seed, workload and size always give
-the same bytes.
+WORKLOAD is select, project, union, minus, product or selfjoin, or one of select, project,
+union, minus and selfjoin on a shape of records: WORKLOAD-repeat (k int, name char(20), v int,
+k and v of a thousand values each, name of a pool of 300), WORKLOAD-text (a leading char(24)
+of 200 values that share long prefixes, then name and v) or WORKLOAD-wide (six columns led by
+a year of 20 values). ROWS is the number of records of each input table, except for product
+(the number of records of the result) and selfjoin (the records of D); the union and the
+difference of a shape read the same tables. DIR receives input.txt, one CSV per table, run.sql
+for the sqlite3 shell and duckdb.sql for duckdb-run.mjs, written last. The same seed, workload
+and size always give the same bytes.
 """
 
 import argparse
@@ -88,8 +92,77 @@ def product_sides(rows):
     return left, rows // left
 
 
+def shape_columns(shape):
+    """The columns of a shape and, for each, the values it draws from."""
+    rng = random.Random(f"shape:{shape}")
+    names = name_pool(rng, 300)
+    values = list(range(1000))
+    if shape == "repeat":
+        return [("k", "int", values), ("name", "char(20)", names), ("v", "int", values)]
+    if shape == "text":
+        # Leading texts that tie in their first bytes: "Saint Ka..." against "Saint Ko...".
+        towns = name_pool(rng, 40)
+        cities = sorted({f"{lead} {town}" for lead in ["North", "South", "Saint", "Port", "New"]
+                         for town in towns})
+        return [("city", "char(24)", cities), ("name", "char(20)", names), ("v", "int", values)]
+    if shape == "wide":
+        return [("year", "int", list(range(2000, 2020))), ("grade", "char(2)", list("ABCDE")),
+                ("dept", "int", list(range(50))), ("name", "char(20)", names),
+                ("k", "int", values), ("v", "int", values)]
+    raise SystemExit(f"unknown shape {shape}")
+
+
+def shaped_records(rng, shape, count):
+    """count distinct records of the shape, in random order."""
+    columns = shape_columns(shape)
+    radices = [len(domain) for _, _, domain in columns]
+    space = math.prod(radices)
+    records = []
+    for number in rng.sample(range(space), count):
+        record = []
+        for (_, _, domain), radix in zip(reversed(columns), reversed(radices)):
+            number, digit = divmod(number, radix)
+            record.append(domain[digit])
+        records.append(tuple(reversed(record)))
+    return [(name, kind) for name, kind, _ in columns], records
+
+
+def build_shaped(workload, shape, rows, rng):
+    """A workload on records of a shape: its tables, query and SQL."""
+    if workload in ("union", "minus"):
+        columns, records = shaped_records(rng, shape, rows + rows // 2)
+        left = records[:rows]
+        right = records[rows // 2:]
+        rng.shuffle(right)
+        operator = "UNION" if workload == "union" else "EXCEPT"
+        order = ", ".join(str(i + 1) for i in range(len(columns)))
+        return ([Table("A", columns, left), Table("B", columns, right)], f"{workload}(A, B)",
+                f"SELECT * FROM A {operator} SELECT * FROM B ORDER BY {order};")
+    columns, records = shaped_records(rng, shape, rows)
+    if workload == "select":
+        return ([Table("A", columns, records)], "select(A, GTE(v, 900))",
+                "SELECT * FROM A WHERE v >= 900;")
+    if workload == "project":
+        # Leading columns that keep a few hundred thousand distinct records.
+        listed = {"repeat": "k, name", "text": "city, name", "wide": "year, dept, name"}[shape]
+        return ([Table("A", columns, records)], f"project(A, {listed})",
+                f"SELECT DISTINCT {listed} FROM A ORDER BY {listed};")
+    if workload == "selfjoin":
+        # The shape's records with a last column of as many values as rows: about one match
+        # per record, joined on it.
+        records = [record[:-1] + (rng.randrange(rows),) for record in records]
+        renamed = ", ".join(f"{name}2" for name, _ in columns)
+        return ([Table("D", columns, records)],
+                f"select(product(D, rename(D, D2({renamed}))), EQ(v, v2))",
+                "SELECT * FROM D CROSS JOIN D AS D2 ON D.v = D2.v;")
+    raise SystemExit(f"unknown workload {workload}-{shape}")
+
+
 def build(workload, rows, rng):
     """The tables, the raeval query and the equivalent SQL."""
+    if "-" in workload:
+        base, shape = workload.split("-", 1)
+        return build_shaped(base, shape, rows, rng)
     if workload == "select":
         emp = employees(rng, rows)
         return ([emp], "select(Emp, AND(GTE(salary, 50000), EQ(dept, 7)))",
@@ -123,6 +196,8 @@ def build(workload, rows, rng):
 
 # DuckDB refuses a condition on a CROSS JOIN; the inner join asks for the same pairs.
 DUCKDB_SQL = {"selfjoin": "SELECT * FROM D JOIN D AS D2 ON D.a = D2.a;"}
+for _shape in ("repeat", "text", "wide"):
+    DUCKDB_SQL[f"selfjoin-{_shape}"] = "SELECT * FROM D JOIN D AS D2 ON D.v = D2.v;"
 CSV_OPTIONS = "(FORMAT csv, HEADER false, DELIMITER ',', QUOTE '\"')"
 
 
@@ -146,7 +221,8 @@ def main():
     parser.add_argument("dir")
     parser.add_argument("--seed", type=int, default=20240601)
     args = parser.parse_args()
-    rng = random.Random(f"{args.seed}:{args.workload}:{args.rows}")
+    drawn = args.workload.replace("minus-", "union-", 1)
+    rng = random.Random(f"{args.seed}:{drawn}:{args.rows}")
     tables, query, sql = build(args.workload, args.rows, rng)
     os.makedirs(args.dir, exist_ok=True)
     with open(os.path.join(args.dir, "input.txt"), "w", newline="\n") as out:

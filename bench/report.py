@@ -7,7 +7,9 @@ RESULTS.tsv holds this run's measurements (workload, rows, tool, median_s, max_r
 input_bytes, output_bytes, times_s), BASELINE.tsv those of the program before its speed work
 (the first six columns, raeval and sqlite3 only). WHAT says what was measured (the commit, the
 date), for the heading. The targets are checked on this run's figures and reported as met or
-missed, whatever they are.
+missed, whatever they are. Where bench/restructuring.tsv exists (a run of bench/run.sh
+--raeval-only --reference OLD --tsv, with the note that run.sh writes beside it), a section
+compares raeval with that older build.
 """
 
 import csv
@@ -16,9 +18,29 @@ import subprocess
 import sys
 import tempfile
 
-WORKLOADS = ["select", "project", "union", "minus", "product", "selfjoin"]
+PLAIN_WORKLOADS = ["select", "project", "union", "minus", "product", "selfjoin"]
+SHAPES = ["repeat", "text", "wide"]
+SHAPED_BASES = ["select", "project", "union", "minus", "selfjoin"]
+SHAPED_WORKLOADS = [f"{base}-{shape}" for shape in SHAPES for base in SHAPED_BASES]
+WORKLOADS = PLAIN_WORKLOADS + SHAPED_WORKLOADS
 TOOLS = ["raeval", "sqlite3", "duckdb", "floor"]
-TOOL_TITLES = {"raeval": "raeval", "sqlite3": "sqlite3", "duckdb": "DuckDB", "floor": "floor"}
+TOOL_TITLES = {"raeval": "raeval", "sqlite3": "sqlite3", "duckdb": "DuckDB", "floor": "floor",
+               "reference": "before"}
+SHAPE_TEXT = {
+    "repeat": "`k int, name char(20), v int`: k and v of 1,000 values each, name of 300",
+    "text": "`city char(24), name char(20), v int`: 200 cities that share their first words "
+            "(\"North ...\", \"Saint ...\"), 300 names",
+    "wide": "`year int, grade char(2), dept int, name char(20), k int, v int`: 20 years, 5 "
+            "grades, 50 departments, 300 names",
+}
+SHAPED_QUERIES = {
+    "select": "select(A, GTE(v, 900))",
+    "project": {"repeat": "project(A, k, name)", "text": "project(A, city, name)",
+                "wide": "project(A, year, dept, name)"},
+    "union": "union(A, B)",
+    "minus": "minus(A, B)",
+    "selfjoin": "select(product(D, rename(D, D2(...))), EQ(v, v2))",
+}
 QUERIES = {
     "select": "select(Emp, AND(GTE(salary, 50000), EQ(dept, 7)))",
     "project": "project(Emp, dept, name)",
@@ -27,14 +49,20 @@ QUERIES = {
     "product": "product(L, R)",
     "selfjoin": "select(product(D, rename(D, D2(x, y))), EQ(a, x))",
 }
+for _shape in SHAPES:
+    for _base in SHAPED_BASES:
+        _query = SHAPED_QUERIES[_base]
+        QUERIES[f"{_base}-{_shape}"] = _query[_shape] if isinstance(_query, dict) else _query
 UNITS = {"product": "result records", "selfjoin": "rows of D"}
+UNITS.update({f"selfjoin-{shape}": "rows of D" for shape in SHAPES})
 # Largest ratio raeval/sqlite3 at the largest size, and largest growth from the size before it
 # (a tenth of the rows) to the largest; None where no target is set.
 TIME_TARGET = {"select": 0.25, "project": 0.25, "union": 0.25, "minus": 0.25, "product": 0.5,
                "selfjoin": 2.0}
 GROWTH_TARGET = {"select": 10.0, "project": 12.0, "union": 12.0, "minus": 12.0}
 MEMORY_TARGET = 2.5  # peak memory against the input file's size
-MEMORY_WORKLOADS = ["select", "project", "union", "minus"]
+MEMORY_WORKLOADS = ["select", "project", "union", "minus"] + [
+    w for w in SHAPED_WORKLOADS if not w.startswith("selfjoin")]
 # With both cores: at 1M rows (result records for the product), at least this many times
 # faster than DuckDB and within this many times the floor; at every size of a million rows or
 # more, peak memory within this many times the input; growth from 1M to 10M.
@@ -112,6 +140,15 @@ def introduction(results, what, plot_name):
         "alone.",
         "- **floor**: `bench/floor.c`, which reads the whole input file into memory and writes "
         "as many bytes as raeval's output holds: the cost of moving the bytes and nothing else.",
+        "- **before**, where measured: another build of raeval given to `bench/run.sh "
+        "--reference`, here the sources before the sort keys fitted to the list; each case "
+        "first checks that its output is byte for byte raeval's.",
+        "",
+        "The workloads named *-repeat*, *-text* and *-wide* run on records whose leading columns "
+        "hold few values (see each table), at 1M rows and, where listed, 10M, without sqlite3: "
+        "their check against sqlite3 and its times there would take minutes a case, and no "
+        "goal names it. The *load* columns give the load average of the minute before and "
+        "after each case.",
         "",
         "Before timing, each case runs every tool once and checks that raeval's output holds the "
         "same records as sqlite3's and that its result holds the same records as DuckDB's, in "
@@ -189,78 +226,130 @@ def targets_table(results):
     return lines + [""]
 
 
-def million_targets_table(results):
+def goals_table(results):
+    """Every workload at every size of a million rows or more against the goals."""
     lines = [
-        "## Targets at 1M rows and above",
+        "## Goals at 1M and 10M rows, every shape",
         "",
-        "At 1,000,000 rows: DuckDB's time against raeval's and raeval's against the floor's. "
-        "At the largest size measured, a million rows or more: peak memory against the input "
-        "and, at 10M rows, the growth from 1M.",
+        "Every workload at a million rows or more (records of D for the self-joins): DuckDB's "
+        "time against raeval's, raeval's against the floor's, raeval's peak memory against its "
+        "input and, at 10M, its time against its time at 1M. *before / raeval* is the time of "
+        "the build of the sources before the sort key (the *before* tool) against raeval's. "
+        "The product's input is two small tables, so its memory is compared with nothing.",
         "",
-        "| workload | DuckDB / raeval | target | | raeval / floor | target | | rows | "
-        "peak memory / input size | target | | growth | target | |",
-        "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|",
+        "| workload | rows | DuckDB / raeval | ≥ 2.5 | raeval / floor | ≤ 3 | "
+        "MB / input MB | ≤ 2 | growth | ≤ 12x | before / raeval | load |",
+        "|---|---|---|---|---|---|---|---|---|---|---|---|",
     ]
     for workload in WORKLOADS:
-        million = {tool: results.get((workload, 1000000, tool)) for tool in TOOLS}
-        if million["raeval"] is None:
-            continue
-        ours = float(million["raeval"]["median_s"])
-        cells = [workload]
-        for tool, target, inverse in [("duckdb", DUCKDB_TARGET, True),
-                                      ("floor", FLOOR_TARGET, False)]:
-            if million[tool] is None:
-                cells += ["", "", ""]
+        for rows in sizes_of(results, workload):
+            ours = results.get((workload, rows, "raeval"))
+            if rows < 1000000 or ours is None:
                 continue
-            theirs = float(million[tool]["median_s"])
-            value = theirs / ours if inverse else ours / theirs
-            cells += [f"{value:.2f}", f"≥ {target:g}" if inverse else f"≤ {target:g}",
-                      verdict(value >= target if inverse else value <= target)]
-        largest = sizes_of(results, workload)[-1]
-        biggest = results.get((workload, largest, "raeval"))
-        if workload in MEMORY_WORKLOADS and largest >= 1000000 and biggest is not None:
-            memory = int(biggest["max_rss_kb"]) * 1024 / int(biggest["input_bytes"])
-            cells += [f"{largest:,}", f"{memory:.2f}", f"≤ {MILLION_MEMORY_TARGET:g}",
-                      verdict(memory <= MILLION_MEMORY_TARGET)]
-        else:
-            cells += ["", "", "", ""]
-        grown = growth(results, workload, largest) if largest == 10000000 else None
-        if workload in MEMORY_WORKLOADS and grown is not None:
-            cells += [f"{grown:.1f}x", f"≤ {MILLION_GROWTH_TARGET:g}x",
-                      verdict(grown <= MILLION_GROWTH_TARGET)]
-        else:
-            cells += ["", "", ""]
-        lines.append("| " + " | ".join(cells) + " |")
+            mine = float(ours["median_s"])
+            cells = [workload, f"{rows:,}"]
+            for tool, target, inverse in [("duckdb", DUCKDB_TARGET, True),
+                                          ("floor", FLOOR_TARGET, False)]:
+                theirs = time_of(results, workload, rows, tool)
+                if theirs is None:
+                    cells += ["", ""]
+                    continue
+                value = theirs / mine if inverse else mine / theirs
+                cells += [f"{value:.2f}",
+                          verdict(value >= target if inverse else value <= target)]
+            if workload == "product":
+                cells += ["", ""]
+            else:
+                memory = int(ours["max_rss_kb"]) * 1024 / int(ours["input_bytes"])
+                cells += [f"{memory:.2f}", verdict(memory <= MILLION_MEMORY_TARGET)]
+            grown = growth(results, workload, rows) if rows == 10000000 else None
+            cells += ["", ""] if grown is None else [
+                f"{grown:.1f}x", verdict(grown <= MILLION_GROWTH_TARGET)]
+            before = time_of(results, workload, rows, "reference")
+            cells.append("" if before is None else f"{before / mine:.2f}")
+            cells.append(ours.get("load") or "")
+            lines.append("| " + " | ".join(cells) + " |")
     return lines + [""]
 
 
 def workload_table(results, workload):
     unit = UNITS.get(workload, "rows")
-    lines = [f"### {workload}: `{QUERIES[workload]}`", "",
-             f"| {unit} | input MB | output MB | raeval s | sqlite3 s | DuckDB s | floor s | "
-             "raeval / sqlite3 | DuckDB / raeval | raeval / floor | growth | floor growth | "
-             "raeval MB | MB / input MB | sqlite3 MB | DuckDB MB |",
-             "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
+    tools = [tool for tool in TOOLS + ["reference"]
+             if any((workload, rows, tool) in results for rows in sizes_of(results, workload))]
+    title = f"### {workload}: `{QUERIES[workload]}`"
+    lines = [title, ""]
+    if "-" in workload:
+        lines += [f"Records {SHAPE_TEXT[workload.split('-', 1)[1]]}.", ""]
+    head = [unit, "input MB", "output MB"] + [f"{TOOL_TITLES[tool]} s" for tool in tools]
+    ratios = []
+    if "sqlite3" in tools:
+        ratios.append(("raeval / sqlite3", "raeval", "sqlite3"))
+    if "duckdb" in tools:
+        ratios.append(("DuckDB / raeval", "duckdb", "raeval"))
+    if "floor" in tools:
+        ratios.append(("raeval / floor", "raeval", "floor"))
+    if "reference" in tools:
+        ratios.append(("before / raeval", "reference", "raeval"))
+    head += [name for name, _, _ in ratios]
+    head += ["growth", "floor growth", "raeval MB", "MB / input MB"]
+    head += [f"{TOOL_TITLES[tool]} MB" for tool in tools if tool not in ("raeval", "floor")]
+    head.append("load")
+    lines += ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
     for rows in sizes_of(results, workload):
-        row = {tool: results.get((workload, rows, tool)) for tool in TOOLS}
+        row = {tool: results.get((workload, rows, tool)) for tool in tools}
         if any(value is None for value in row.values()):
             continue
         time = {tool: float(value["median_s"]) for tool, value in row.items()}
         grown = growth(results, workload, rows)
-        floor_grown = growth(results, workload, rows, "floor")
+        floor_grown = growth(results, workload, rows, "floor") if "floor" in tools else None
         ours = row["raeval"]
         cells = [f"{rows:,}", f"{int(ours['input_bytes']) / 1e6:.2f}",
                  f"{int(ours['output_bytes']) / 1e6:.2f}"]
-        cells += [seconds(time[tool]) for tool in TOOLS]
-        cells += [ratio(time["raeval"], time["sqlite3"]), ratio(time["duckdb"], time["raeval"]),
-                  ratio(time["raeval"], time["floor"]),
-                  "" if grown is None else f"{grown:.1f}x",
+        cells += [seconds(time[tool]) for tool in tools]
+        cells += [ratio(time[first], time[second]) for _, first, second in ratios]
+        cells += ["" if grown is None else f"{grown:.1f}x",
                   "" if floor_grown is None else f"{floor_grown:.1f}x",
                   megabytes(ours["max_rss_kb"]),
                   ratio(int(ours["max_rss_kb"]) * 1024, int(ours["input_bytes"]))
-                  if workload in MEMORY_WORKLOADS + ["selfjoin"] else "",
-                  megabytes(row["sqlite3"]["max_rss_kb"]), megabytes(row["duckdb"]["max_rss_kb"])]
+                  if workload != "product" else ""]
+        cells += [megabytes(row[tool]["max_rss_kb"]) for tool in tools
+                  if tool not in ("raeval", "floor")]
+        cells.append(ours.get("load") or "")
         lines.append("| " + " | ".join(cells) + " |")
+    return lines + [""]
+
+
+def restructuring_table(path):
+    """raeval against an older build, from a run of its own, when there is one."""
+    older = load(path)
+    if not older:
+        return []
+    note = ""
+    if os.path.exists(path + ".note"):
+        with open(path + ".note") as source:
+            note = source.read().strip()
+    lines = [
+        "## Against commit 30266a3",
+        "",
+        "The existing workloads timed with raeval built from commit 30266a3 (before the sources "
+        "were split into folders, the library and its front ends) beside raeval built from "
+        "these sources, in one run of their own: `bench/run.sh --raeval-only --reference "
+        f"OLD --tsv bench/restructuring.tsv`. {note}",
+        "",
+        "| workload | rows | 30266a3 s | now s | now / 30266a3 | |",
+        "|---|---|---|---|---|---|",
+    ]
+    for workload in WORKLOADS:
+        for rows in sizes_of(older, workload):
+            then = time_of(older, workload, rows, "reference")
+            now = time_of(older, workload, rows, "raeval")
+            if then is None or now is None:
+                continue
+            change = now / then
+            word = "within 3%" if abs(change - 1) <= 0.03 else (
+                "faster" if change < 1 else "**slower**")
+            lines.append(f"| {workload} | {rows:,} | {seconds(then)} | {seconds(now)} | "
+                         f"{change:.2f} | {word} |")
     return lines + [""]
 
 
@@ -306,13 +395,19 @@ def write_markdown(results, baseline, path, plot_name, what):
     lines = introduction(results, what, plot_name)
     lines += startup_table(results)
     lines += targets_table(results)
-    lines += million_targets_table(results)
+    lines += goals_table(results)
     lines += ["## All figures", ""]
     for workload in WORKLOADS:
         if sizes_of(results, workload):
             lines += workload_table(results, workload)
     lines += ["The product's input is two small tables, so its memory is compared with nothing. "
               "*growth* is left empty where the size a tenth as large was not measured.", ""]
+    here = os.path.dirname(os.path.abspath(__file__))
+    notes = os.path.join(here, "sort-keys.md")
+    if os.path.exists(notes):
+        with open(notes) as source:
+            lines += [source.read().rstrip("\n"), ""]
+    lines += restructuring_table(os.path.join(here, "restructuring.tsv"))
     lines += baseline_table(results, baseline)
     with open(path, "w") as out:
         out.write("\n".join(lines))
@@ -322,14 +417,16 @@ def write_plot(results, path):
     styles = {"raeval": "linecolor rgb '#d62728' linewidth 2 pointtype 7",
               "sqlite3": "linecolor rgb '#1f77b4' dashtype 2 pointtype 5",
               "duckdb": "linecolor rgb '#e6a700' dashtype 4 pointtype 9",
-              "floor": "linecolor rgb '#555555' dashtype 3 pointtype 1"}
+              "floor": "linecolor rgb '#555555' dashtype 3 pointtype 1",
+              "reference": "linecolor rgb '#9467bd' dashtype 5 pointtype 3"}
     with tempfile.TemporaryDirectory() as folder:
         script = [
-            "set terminal pngcairo size 1500,900 font ',10'",
+            "set terminal pngcairo size 2000,1600 font ',9'",
             f"set output '{path}'",
-            "set multiplot layout 2,3 title 'Median wall time of whole processes, seconds, "
+            "set multiplot layout 4,6 title 'Median wall time of whole processes, seconds, "
             "against rows (log-log)'",
             "set logscale xy",
+            "set xrange [500:2e7]",
             "set format x '10^{%L}'",
             "set format y '%g'",
             "set grid",
@@ -337,7 +434,7 @@ def write_plot(results, path):
         ]
         for workload in WORKLOADS:
             plots = []
-            for tool in TOOLS:
+            for tool in TOOLS + ["reference"]:
                 points = [(rows, time_of(results, workload, rows, tool))
                           for rows in sizes_of(results, workload)
                           if (workload, rows, tool) in results]

@@ -1,46 +1,13 @@
 #include "common/stdafx.h"
 #include "table/RecordOrder.h"
 #include "table/HugePages.h"
+#include "table/SortKey.h"
 #include "table/Table.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
-CRecordOrder::CRecordOrder(const std::vector<CAttribute*>& attributes)
-    : m_Layout(attributes), m_KeySize(0)
-{
-    for (const SField& field : m_Layout.GetFields())
-    {
-        m_KeySize += field.size;
-    }
-}
-
-uint64_t CRecordOrder::Prefix(const char* record) const
-{
-    uint64_t prefix = 0;
-    size_t filled = 0;
-    for (size_t c = 0; c < m_Layout.GetCount() && filled < 8; ++c)
-    {
-        const SField& column = m_Layout[c];
-        if (column.isInt)
-        {
-            const uint32_t value = static_cast<uint32_t>(column.ReadInt(record)) ^ 0x80000000u;
-            for (int shift = 24; shift >= 0 && filled < 8; shift -= 8, ++filled)
-            {
-                prefix |= uint64_t((value >> shift) & 0xFF) << (56 - 8 * filled);
-            }
-            continue;
-        }
-        const char* field = column.Text(record);
-        size_t i = 0;
-        for (; i < column.size && filled < 8 && field[i] != 0; ++i, ++filled)
-        {
-            prefix |= uint64_t(static_cast<unsigned char>(field[i])) << (56 - 8 * filled);
-        }
-        filled += std::min(column.size - i, 8 - filled);
-    }
-    return prefix;
-}
+CRecordOrder::CRecordOrder(const std::vector<CAttribute*>& attributes) : m_Layout(attributes) {}
 
 uint32_t CRecordOrder::Hash(const char* record) const
 {
@@ -95,14 +62,14 @@ bool ByPrefix(const SKeyed<Index>& first, const SKeyed<Index>& second)
 
 // The keys of records [begin, end) of the list, and the lowest and highest prefix among them.
 template <typename Index>
-std::pair<uint64_t, uint64_t> FillKeys(const std::vector<char*>& records, const CRecordOrder& order,
+std::pair<uint64_t, uint64_t> FillKeys(const std::vector<char*>& records, const CSortKey& key,
                                        SKeyed<Index>* keyed, size_t begin, size_t end)
 {
     uint64_t low = std::numeric_limits<uint64_t>::max();
     uint64_t high = 0;
     for (size_t i = begin; i < end; ++i)
     {
-        const uint64_t prefix = order.Prefix(records[i]);
+        const uint64_t prefix = key.Word(records[i]);
         keyed[i] = SKeyed<Index>{prefix, static_cast<Index>(i)};
         low = std::min(low, prefix);
         high = std::max(high, prefix);
@@ -212,19 +179,20 @@ CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CReco
         throw std::bad_alloc();
     }
     SKeyed<Index>* keyed = static_cast<SKeyed<Index>*>(memory.get());
+    const CSortKey key(order.GetLayout(), records);
     std::pair<uint64_t, uint64_t> range;
     if (execution.IsParallel() && count >= kParallelRecords)
     {
         std::pair<uint64_t, uint64_t> upperRange;
         execution.RunAlongside([&]
-                               { upperRange = FillKeys(records, order, keyed, count / 2, count); },
-                               [&] { range = FillKeys(records, order, keyed, 0, count / 2); });
+                               { upperRange = FillKeys(records, key, keyed, count / 2, count); },
+                               [&] { range = FillKeys(records, key, keyed, 0, count / 2); });
         range = {std::min(range.first, upperRange.first),
                  std::max(range.second, upperRange.second)};
     }
     else
     {
-        range = FillKeys(records, order, keyed, 0, count);
+        range = FillKeys(records, key, keyed, 0, count);
     }
     SortByPrefix(keyed, count, range.first, range.second, execution);
 
@@ -244,7 +212,7 @@ CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CReco
         {
             ++end;
         }
-        if (order.PrefixIsWholeKey() || end == begin + 1)
+        if (key.IsWhole() || end == begin + 1)
         {
             keep(keyed[begin].position);
             begin = end;

@@ -13,9 +13,9 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
 // The order of records by a list of columns, field by field, each field by its column's own
-// order, read straight from the record instead of through a virtual call per field. It also
-// gives each record an 8-byte prefix of its sort key, so that sorting compares numbers in a
-// contiguous array and looks at the records only where the prefixes are equal.
+// order, read straight from the record instead of through a virtual call per field. Sorting
+// compares records through their sort keys (SortKey.h) and looks at the records only where
+// those tie.
 class CRecordOrder
 {
 public:
@@ -29,21 +29,11 @@ public:
     // The columns' fields, where they lie in the records ordered.
     const CRecordLayout& GetLayout() const { return m_Layout; }
 
-    // The first 8 bytes of the key in which the columns follow one another with fixed widths:
-    // an int as 4 bytes big-endian with its sign bit flipped, a char(N) field as its text
-    // padded with zeros to N + 1 bytes. Comparing two keys byte by byte orders as Compare does,
-    // so different prefixes order two records by themselves.
-    uint64_t Prefix(const char* record) const;
-
     // Equal for records that Compare finds equal.
     uint32_t Hash(const char* record) const;
 
-    // Whether equal prefixes mean equal records.
-    bool PrefixIsWholeKey() const { return m_KeySize <= 8; }
-
 private:
     CRecordLayout m_Layout;
-    size_t m_KeySize;
 };
 
 // The sorted set of a record list: the positions in the list of the records that inserting them

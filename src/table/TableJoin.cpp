@@ -78,6 +78,75 @@ std::string_view TextKey(const SField& field, const char* record)
     return std::string_view(field.Text(record), field.TextLength(record));
 }
 
+uint64_t HashKey(int value)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(value)) + 1) * 0x9E3779B97F4A7C15u;
+}
+
+uint64_t HashKey(std::string_view text)
+{
+    return std::hash<std::string_view>()(text) * 0x9E3779B97F4A7C15u;
+}
+
+// Where each distinct key of a sorted index begins, found by hashing: a cache miss or two for
+// a left record instead of the twenty of a binary search over a large index. A slot holds 1 +
+// the index entry, 0 when free; the table is at most half full.
+template <typename Key>
+class CKeyStarts
+{
+public:
+    explicit CKeyStarts(const std::vector<std::pair<Key, size_t>>& index) : m_Index(index)
+    {
+        size_t slots = 16;
+        while (slots < 2 * index.size())
+        {
+            slots *= 2;
+        }
+        m_Slots.assign(slots, 0);
+        m_Shift = 64;
+        for (size_t count = slots; count > 1; count /= 2)
+        {
+            --m_Shift;
+        }
+        for (size_t i = 0; i < index.size(); ++i)
+        {
+            if (i == 0 || !(index[i - 1].first == index[i].first))
+            {
+                size_t slot = SlotOf(index[i].first);
+                while (m_Slots[slot] != 0)
+                {
+                    slot = (slot + 1) & (m_Slots.size() - 1);
+                }
+                m_Slots[slot] = static_cast<uint32_t>(i + 1);
+            }
+        }
+    }
+
+    // The first entry of the index with this key, or the index's size when none has it.
+    size_t Find(const Key& value) const
+    {
+        for (size_t slot = SlotOf(value);; slot = (slot + 1) & (m_Slots.size() - 1))
+        {
+            const uint32_t entry = m_Slots[slot];
+            if (entry == 0)
+            {
+                return m_Index.size();
+            }
+            if (m_Index[entry - 1].first == value)
+            {
+                return entry - 1;
+            }
+        }
+    }
+
+private:
+    size_t SlotOf(const Key& value) const { return static_cast<size_t>(HashKey(value) >> m_Shift); }
+
+    const std::vector<std::pair<Key, size_t>>& m_Index;
+    std::vector<uint32_t> m_Slots;
+    int m_Shift;
+};
+
 // For each left record in order, the right records whose key equals its key, in right's order:
 // the pairs of the product that can pass, in the product's order.
 template <typename Key, typename Pair>
@@ -92,16 +161,30 @@ void ForEachMatchingPair(const CTable& left, const CTable& right, const SJoinKey
         index.emplace_back(keyOf(key.right, rights[i]), i);
     }
     std::sort(index.begin(), index.end());
+    auto pairsFrom = [&index, &rights, &pair](const char* first, const Key& value, size_t match)
+    {
+        for (; match < index.size() && index[match].first == value; ++match)
+        {
+            pair(first, rights[index[match].second]);
+        }
+    };
+    if (index.size() < std::numeric_limits<uint32_t>::max())
+    {
+        const CKeyStarts<Key> starts(index);
+        for (const char* first : left.GetRecords())
+        {
+            const Key value = keyOf(key.left, first);
+            pairsFrom(first, value, starts.Find(value));
+        }
+        return;
+    }
     for (const char* first : left.GetRecords())
     {
         const Key value = keyOf(key.left, first);
         auto match = std::lower_bound(index.begin(), index.end(), value,
                                       [](const std::pair<Key, size_t>& entry, const Key& wanted)
                                       { return entry.first < wanted; });
-        for (; match != index.end() && match->first == value; ++match)
-        {
-            pair(first, rights[match->second]);
-        }
+        pairsFrom(first, value, static_cast<size_t>(match - index.begin()));
     }
 }
 

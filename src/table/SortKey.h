@@ -1,0 +1,120 @@
+// The sort key of a record list: an order-preserving encoding of its records, fitted to the
+// values that the list holds, whose first 64 bits order most records by themselves.
+#ifndef RAEVAL_SORTKEY_H
+#define RAEVAL_SORTKEY_H
+
+#include "common/stdafx.h"
+#include "table/RecordLayout.h"
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+// The distinct texts of one char(N) field over a record list, each with its rank among them in
+// the order of texts (strcmp's), so that a text's rank orders as the text does and takes a few
+// bits instead of its N + 1 bytes. The texts stay in the records, which must outlive it.
+class CTextRanks
+{
+public:
+    // The texts of field in records; false, holding nothing, when they are more than most.
+    bool Collect(const std::vector<char*>& records, const SField& field, size_t most);
+
+    size_t GetCount() const { return m_Count; }
+    // The rank of the field's text in record, which must be one of the texts collected.
+    uint32_t RankOf(const char* record) const
+    {
+        const char* text = m_Field.Text(record);
+        const size_t length = m_Field.TextLength(record);
+        const size_t mask = m_Slots.size() - 1;
+        for (size_t slot = HashText(text, length) & mask;; slot = (slot + 1) & mask)
+        {
+            const SSlot& entry = m_Slots[slot];
+            if (entry.text != nullptr && entry.length == length &&
+                std::memcmp(entry.text, text, length) == 0)
+            {
+                return entry.rank;
+            }
+        }
+    }
+
+private:
+    struct SSlot
+    {
+        const char* text;  // nullptr when free
+        uint32_t length;
+        uint32_t rank;
+    };
+
+    static uint64_t HashText(const char* text, size_t length)
+    {
+        const uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+        uint64_t hash = length;
+        size_t i = 0;
+        for (; i + 8 <= length; i += 8)
+        {
+            uint64_t word;
+            std::memcpy(&word, text + i, 8);
+            hash = (hash ^ word) * kMultiplier;
+        }
+        uint64_t tail = 0;
+        std::memcpy(&tail, text + i, length - i);
+        hash = (hash ^ tail) * kMultiplier;
+        return hash ^ (hash >> 32);
+    }
+
+    SField m_Field = {};
+    std::vector<SSlot> m_Slots;
+    size_t m_Count = 0;
+};
+
+// The key in which the fields follow one another, each in as few bits as the list needs: an int
+// as its distance from the list's lowest value of that field, in the bits of the largest
+// distance; a text, where the words of many records would tie without it and its field holds
+// few distinct texts, as its rank among them; any other text as its N + 1 bytes, padded with
+// zeros. Comparing two keys bit by bit orders their records as
+// the layout's Compare does, and equal keys mean equal records; fields whose values are all
+// equal take no bits at all. Only the first 64 bits are ever made: where they tie and the key
+// is longer, the records themselves are compared.
+class CSortKey
+{
+public:
+    // Fitted to the records, which are the only ones that Word may be given, of the layout.
+    CSortKey(const CRecordLayout& layout, const std::vector<char*>& records);
+
+    // The first 64 bits of the record's key, the first bit highest.
+    uint64_t Word(const char* record) const;
+    // Whether the first 64 bits are the whole key: equal words mean equal records.
+    bool IsWhole() const { return m_Bits <= 64; }
+
+private:
+    enum class EEncoding
+    {
+        DISTANCE,
+        RANK,
+        BYTES
+    };
+    struct SSegment
+    {
+        SField field;
+        EEncoding encoding;
+        size_t start;  // the bit at which the field's encoding begins
+        size_t bits;
+        uint32_t low;  // DISTANCE: the lowest value, as unsigned
+        size_t ranks;  // RANK: its index in m_Ranks
+    };
+
+    // The segments of the fields, each int in the bits of its range, each text by its bytes or,
+    // where rankTexts, by its rank among the records' texts.
+    void Lay(const std::vector<SField>& fields, const std::vector<std::pair<int, int>>& ranges,
+             const std::vector<char*>& records, bool rankTexts);
+    // Whether words of records spread over the list tie: with a sample of a few thousand, any
+    // tie means that many records of the whole list tie.
+    bool WordsTieInSample(const std::vector<char*>& records) const;
+
+    std::vector<SSegment> m_Segments;  // those that begin within the first 64 bits
+    std::vector<CTextRanks> m_Ranks;
+    size_t m_Bits = 0;
+};
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+
+#endif
