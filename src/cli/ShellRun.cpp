@@ -10,7 +10,6 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <optional>
 
@@ -25,17 +24,7 @@ namespace
 {
 
 #ifdef RAEVAL_LINE_EDITING
-volatile std::sig_atomic_t g_Interrupted = 0;
-
-void OnInterrupt(int)
-{
-    g_Interrupted = 1;
-}
-
 // The terminal's lines through libedit: editing, and a history that the up arrow recalls.
-// Ctrl-C cancels the line being typed, and the query that it goes on, instead of ending the
-// session with the tables it loaded: while a line is read, SIGINT only sets a flag, which
-// makes libedit give up the line.
 class CEditLineSource : public CLineSource
 {
 public:
@@ -43,15 +32,7 @@ public:
 
     bool ReadLine(const std::string& prompt, std::string& line) override
     {
-        struct sigaction interrupt = {};
-        interrupt.sa_handler = OnInterrupt;
-        sigemptyset(&interrupt.sa_mask);
-        struct sigaction before = {};
-        sigaction(SIGINT, &interrupt, &before);
-        g_Interrupted = 0;
         char* read = readline(prompt.c_str());
-        sigaction(SIGINT, &before, nullptr);
-        m_bCancelled = read == nullptr && g_Interrupted != 0;
         if (read == nullptr)
         {
             return false;
@@ -61,15 +42,6 @@ public:
         return true;
     }
     void Remember(const std::string& entry) override { add_history(entry.c_str()); }
-    bool TakeCancel() override
-    {
-        const bool cancelled = m_bCancelled;
-        m_bCancelled = false;
-        return cancelled;
-    }
-
-private:
-    bool m_bCancelled = false;
 };
 #endif
 

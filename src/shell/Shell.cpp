@@ -128,18 +128,8 @@ void CShell::RunInput(SInput& input)
     CQueryLines query;
     SQuery lines{input.name, {}, 0, 0};
     std::string line;
-    while (!m_bQuit)
+    while (!m_bQuit && input.source.ReadLine(query.IsBegun() ? kMorePrompt : kPrompt, line))
     {
-        if (!input.source.ReadLine(query.IsBegun() ? kMorePrompt : kPrompt, line))
-        {
-            if (!input.source.TakeCancel())
-            {
-                break;
-            }
-            // What was typed of the query is dropped; its lines stay counted.
-            query.Clear();
-            continue;
-        }
         const size_t offset = input.offset;
         input.offset += line.size() + 1;
         ++input.line;

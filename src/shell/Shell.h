@@ -26,9 +26,6 @@ public:
     virtual bool ReadLine(const std::string& prompt, std::string& line) = 0;
     // A query or a command that ran, on one line, for a history to recall.
     virtual void Remember(const std::string& entry) { (void)entry; }
-    // Whether the last ReadLine that gave no line was cancelled by the person typing (Ctrl-C)
-    // rather than ended by the end of the input; asking forgets it.
-    virtual bool TakeCancel() { return false; }
 };
 
 // The lines of a stream: without prompts (a pipe, a file of queries), or with each prompt

@@ -6,8 +6,7 @@
 raeval runs on a pseudo-terminal (standard input, output and error), so that libedit edits
 its lines. The session types a query over two lines, makes a mistake and gets its diagnostic
 and a new prompt, runs a query of one record, recalls the two-line query with the up arrow and
-runs it again, drops a query half typed with Ctrl-C, and ends with .quit; the exit code is 1,
-since one query failed.
+runs it again, asks .why and .whynot about a result, and ends with .quit; the exit code is 1, since one query failed.
 """
 
 import os
@@ -85,16 +84,10 @@ def main():
         terminal.expect("2  Bob\r\n(1 record)\r\n")
         terminal.expect("raeval> ")
         # The history, newest first: the query of one record, the mistake, the query of two
-        # lines, joined.
         # lines, joined. libedit redraws only what differs from the line shown, so the recall
         # shows in the result that the query gives again.
         terminal.type(UP + UP + UP + "\r")
         terminal.expect("name\r\n----\r\nAnn\r\nBob\r\nCy\r\n(3 records)\r\n")
-        terminal.expect("raeval> ")
-        # Ctrl-C drops the query being typed, and the session goes on with its tables.
-        terminal.type("project(Emp,\r")
-        terminal.expect("   ...> ")
-        terminal.type("  nam\x03")
         terminal.expect("raeval> ")
         terminal.type("select(Emp, EQ(id, 3))\r")
         terminal.expect("3  Cy\r\n(1 record)\r\n")
