@@ -58,34 +58,15 @@ bool Fits(CRun& run, const CEvaluation& evaluation, const SRecordPattern& asked)
     return false;
 }
 
-// "X", "X and Y", "X, Y and Z"
-std::string Listed(const std::vector<std::string>& items)
-{
-    std::string text;
-    for (size_t i = 0; i < items.size(); ++i)
-    {
-        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
-    }
-    return text;
-}
-
 void TellNotInResult(CRun& run, const CEvaluation& evaluation, const SRecordPattern& record,
                      const SWhyAnswer& answer)
 {
-    run.Err() << "raeval: " << record.Print() << " is not in the result "
-              << evaluation.GetResult().GetName() << "\n";
-    if (evaluation.GetResult().GetRecordCount() == 0)
+    const CTable& result = evaluation.GetResult();
+    run.Err() << "raeval: " << record.Print() << " is not in the result " << result.GetName()
+              << "\n";
+    for (const std::string& hint : NotInResultHints(result, answer))
     {
-        run.Err() << "hint: the result is empty\n";
-    }
-    else if (answer.nearest.size() == 1)
-    {
-        run.Err() << "hint: did you mean " << answer.nearest[0] << "?\n";
-    }
-    else if (!answer.nearest.empty())
-    {
-        run.Err() << "hint: the nearest records of the result are " << Listed(answer.nearest)
-                  << "\n";
+        run.Err() << "hint: " << hint << "\n";
     }
     run.Err() << "hint: --why-not tells where the records that could have given it were "
                  "dropped\n";
@@ -95,12 +76,7 @@ void TellNotInResult(CRun& run, const CEvaluation& evaluation, const SRecordPatt
 void TellInResult(CRun& run, const CEvaluation& evaluation, const SRecordPattern& pattern,
                   const SWhyNotAnswer& answer)
 {
-    const CTable& result = evaluation.GetResult();
-    const size_t more = answer.matching.size() - 1;
-    run.Err() << "raeval: the result " << result.GetName() << " holds "
-              << RecordLine(result, result.GetRecords()[answer.matching[0]])
-              << (more == 0 ? std::string() : " and " + std::to_string(more) + " more")
-              << ", which " << pattern.Print() << " matches\n"
+    run.Err() << "raeval: " << InResultMessage(evaluation.GetResult(), pattern, answer) << "\n"
               << "hint: --why tells where a record of the result comes from\n"
               << std::flush;
 }

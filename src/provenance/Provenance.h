@@ -119,6 +119,14 @@ std::vector<SInputPlace> InputPlacesOf(const CEvaluation& evaluation);
 void PlaceAnswer(SWhyAnswer& answer, const std::vector<SInputPlace>& places);
 void PlaceAnswer(SWhyNotAnswer& answer, const std::vector<SInputPlace>& places);
 
+// Why there is no answer, for every front end to word as its own report: the hints about the
+// result's nearest records when a record asked about is not in it (none of the front end's own
+// pointer to the other question), and the message for a pattern that a record of the result
+// matches.
+std::vector<std::string> NotInResultHints(const CTable& result, const SWhyAnswer& answer);
+std::string InResultMessage(const CTable& result, const SRecordPattern& pattern,
+                            const SWhyNotAnswer& answer);
+
 // The text forms, as --why and --why-not write them (docs/provenance.md), of an answer about
 // a record the result holds and about a pattern it matches none of; input records are named by
 // places (one per input), or by the evaluation's own file.

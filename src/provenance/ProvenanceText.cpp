@@ -228,4 +228,47 @@ void WriteWhyNot(std::ostream& out, const CEvaluation& evaluation, const SWhyNot
     }
 }
 
+namespace
+{
+
+// "X", "X and Y", "X, Y and Z"
+std::string Listed(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    }
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> NotInResultHints(const CTable& result, const SWhyAnswer& answer)
+{
+    if (result.GetRecordCount() == 0)
+    {
+        return {"the result is empty"};
+    }
+    if (answer.nearest.size() == 1)
+    {
+        return {"did you mean " + answer.nearest[0] + "?"};
+    }
+    if (!answer.nearest.empty())
+    {
+        return {"the nearest records of the result are " + Listed(answer.nearest)};
+    }
+    return {};
+}
+
+std::string InResultMessage(const CTable& result, const SRecordPattern& pattern,
+                            const SWhyNotAnswer& answer)
+{
+    const size_t more = answer.matching.size() - 1;
+    return "the result " + result.GetName() + " holds " +
+           RecordLine(result, result.GetRecords()[answer.matching[0]]) +
+           (more == 0 ? std::string() : " and " + std::to_string(more) + " more") + ", which " +
+           pattern.Print() + " matches";
+}
+
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

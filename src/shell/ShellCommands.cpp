@@ -76,17 +76,6 @@ std::vector<CShell::SWord> RestOfLine(const std::string& line, const CShell::SWo
     return {word};
 }
 
-// "X", "X and Y", "X, Y and Z"
-std::string Listed(const std::vector<std::string>& items)
-{
-    std::string text;
-    for (size_t i = 0; i < items.size(); ++i)
-    {
-        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
-    }
-    return text;
-}
-
 // The name and the columns as the header of the table's file writes them.
 std::string Header(const CTable& table)
 {
@@ -402,19 +391,7 @@ void CShell::Why(const std::vector<SWord>& operands)
     const CTable& result = evaluation->GetResult();
     if (!answer.inResult)
     {
-        std::vector<std::string> hints;
-        if (result.GetRecordCount() == 0)
-        {
-            hints.emplace_back("the result is empty");
-        }
-        else if (answer.nearest.size() == 1)
-        {
-            hints.push_back("did you mean " + answer.nearest[0] + "?");
-        }
-        else if (!answer.nearest.empty())
-        {
-            hints.push_back("the nearest records of the result are " + Listed(answer.nearest));
-        }
+        std::vector<std::string> hints = NotInResultHints(result, answer);
         hints.emplace_back(
             "'.whynot' tells where the records that could have given it were dropped");
         Fail(record.Print() + " is not in the result " + result.GetName(), operand, hints);
@@ -440,12 +417,8 @@ void CShell::WhyNot(const std::vector<SWord>& operands)
     const CTable& result = evaluation->GetResult();
     if (!answer.matching.empty())
     {
-        const size_t more = answer.matching.size() - 1;
-        Fail("the result " + result.GetName() + " holds " +
-                 RecordLine(result, result.GetRecords()[answer.matching[0]]) +
-                 (more == 0 ? std::string() : " and " + std::to_string(more) + " more") +
-                 ", which " + pattern.Print() + " matches",
-             operand, "'.why' tells where a record of the result comes from");
+        Fail(InResultMessage(result, pattern, answer), operand,
+             "'.why' tells where a record of the result comes from");
         return;
     }
     const std::vector<SInputPlace> places = PlacesOf(*evaluation);
