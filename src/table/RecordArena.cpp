@@ -16,13 +16,15 @@ char* CRecordArena::AllocateCleared(size_t size)
 }
 
 // A buffer from the current block, or from a new one that starts with it. Only a cleared
-// buffer asks for a new block of zeros: the system hands those out without writing them, where
-// a block from the heap may need clearing, which a buffer that is written whole does not need.
+// buffer larger than a block of records asks for a block of zeros: the system hands those out
+// without writing them, so a large char(N) record costs only the pages its text touches. A block
+// of many records is filled whole anyway; it comes aligned to huge pages, and each cleared
+// record is cleared as it is taken, while its bytes are in the cache for the writes to come.
 char* CRecordArena::Take(size_t size, bool cleared)
 {
     if (size > m_Available || m_pFree == nullptr)
     {
-        AddBlock(std::max(size, m_NextBlockSize), cleared);
+        AddBlock(std::max(size, m_NextBlockSize), cleared && size > kMaxBlockSize);
     }
     char* record = m_pFree;
     m_pFree += size;
