@@ -14,6 +14,7 @@
 #include <optional>
 
 #ifdef RAEVAL_LINE_EDITING
+#include <dlfcn.h>
 #include <editline/readline.h>
 #endif
 
@@ -25,14 +26,35 @@ namespace
 
 #ifdef RAEVAL_LINE_EDITING
 // The terminal's lines through libedit: editing, and a history that the up arrow recalls.
+// libedit, and the terminal libraries it needs, are loaded only when a session at a terminal
+// starts: linked in, they would cost every run of the program a millisecond of its start.
 class CEditLineSource : public CLineSource
 {
 public:
-    CEditLineSource() { using_history(); }
+    // Null when the library or one of its functions cannot be found; the library then stays
+    // loaded, as it does after a session, for the rest of the process.
+    static std::unique_ptr<CLineSource> Open()
+    {
+        for (const char* name : {"libedit.so.2", "libedit.so"})
+        {
+            if (void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL))
+            {
+                std::unique_ptr<CEditLineSource> source(new CEditLineSource(library));
+                if (source->m_Read == nullptr || source->m_Add == nullptr ||
+                    source->m_Start == nullptr)
+                {
+                    return nullptr;
+                }
+                source->m_Start();
+                return source;
+            }
+        }
+        return nullptr;
+    }
 
     bool ReadLine(const std::string& prompt, std::string& line) override
     {
-        char* read = readline(prompt.c_str());
+        char* read = m_Read(prompt.c_str());
         if (read == nullptr)
         {
             return false;
@@ -41,20 +63,39 @@ public:
         std::free(read);
         return true;
     }
-    void Remember(const std::string& entry) override { add_history(entry.c_str()); }
+    void Remember(const std::string& entry) override { m_Add(entry.c_str()); }
+
+private:
+    template <typename Function>
+    static Function Find(void* library, const char* name)
+    {
+        return reinterpret_cast<Function>(dlsym(library, name));
+    }
+
+    explicit CEditLineSource(void* library)
+        : m_Read(Find<decltype(&readline)>(library, "readline")),
+          m_Add(Find<decltype(&add_history)>(library, "add_history")),
+          m_Start(Find<decltype(&using_history)>(library, "using_history"))
+    {
+    }
+
+    decltype(&readline) m_Read;
+    decltype(&add_history) m_Add;
+    decltype(&using_history) m_Start;
 };
 #endif
 
-// The lines of a person at a terminal: edited where libedit is built in, else read plainly
-// after a prompt.
+// The lines of a person at a terminal: edited where libedit is built in and can be loaded,
+// else read plainly after a prompt.
 std::unique_ptr<CLineSource> TerminalSource(CRun& run)
 {
 #ifdef RAEVAL_LINE_EDITING
-    (void)run;
-    return std::make_unique<CEditLineSource>();
-#else
-    return std::make_unique<CStreamLineSource>(run.In(), &run.Out());
+    if (std::unique_ptr<CLineSource> edited = CEditLineSource::Open())
+    {
+        return edited;
+    }
 #endif
+    return std::make_unique<CStreamLineSource>(run.In(), &run.Out());
 }
 
 // INPUT and --tables FILE: the query block of INPUT, read and not run, and the tables of FILE
