@@ -162,8 +162,10 @@ void CSortKey::Lay(const std::vector<SField>& fields,
 
 bool CSortKey::WordsTieInSample(const std::vector<char*>& records) const
 {
+    // At most one record in 16: on a short list, a sample of most of it would cost as much as
+    // the ranks it decides on.
     const size_t kSample = 4096;
-    const size_t step = std::max<size_t>(1, records.size() / kSample);
+    const size_t step = std::max<size_t>(16, records.size() / kSample);
     std::vector<uint64_t> words;
     words.reserve(kSample + 1);
     for (size_t i = 0; i < records.size(); i += step)

@@ -178,7 +178,8 @@ TEST(SortKeyTest, FewValuesMakeAWholeKey)
         int spread;
         bool whole;
     };
-    const SCase cases[] = {{"few values", 1000, true}, {"the whole int range", 0, false}};
+    // Few values tie many records in their first words, which makes the texts worth ranking.
+    const SCase cases[] = {{"few values", 10, true}, {"the whole int range", 0, false}};
     for (const SCase& test : cases)
     {
         SCOPED_TRACE(test.what);
@@ -189,9 +190,9 @@ TEST(SortKeyTest, FewValuesMakeAWholeKey)
             auto value = [&]
             {
                 return std::to_string(test.spread == 0 ? static_cast<int>(random())
-                                                       : static_cast<int>(random() % 1000));
+                                                       : static_cast<int>(random() % test.spread));
             };
-            AddRow(*table, {value(), "name" + std::to_string(random() % 300), value()});
+            AddRow(*table, {value(), "name" + std::to_string(random() % 30), value()});
         }
         const CRecordOrder order(table->GetSchema());
         const CSortKey key(order.GetLayout(), table->GetRecords());
