@@ -51,6 +51,8 @@ struct SField
     static constexpr size_t kIntSize = 4;
     // The most characters an int prints as: a sign and ten digits.
     static constexpr size_t kIntDigits = 11;
+    // The largest char(N) field, N + 1 bytes, that is printed byte by byte.
+    static constexpr size_t kShortText = 32;
 
     size_t offset;
     size_t size;  // kIntSize for an int, N + 1 for a char(N)
@@ -128,18 +130,8 @@ struct SField
         {
             return std::to_chars(out, out + kIntDigits, ReadInt(record)).ptr;
         }
-        const size_t length = TextLength(record);
-        const char* text = Text(record);
         *out++ = '\'';
-        if (std::memchr(text, '\'', length) == nullptr)
-        {
-            std::memcpy(out, text, length);
-            out += length;
-        }
-        else
-        {
-            out = PrintQuoted(out, text, length);
-        }
+        out = size <= kShortText ? PrintShortText(out, record) : PrintLongText(out, record);
         *out++ = '\'';
         return out;
     }
@@ -150,6 +142,36 @@ struct SField
         const size_t at = out.size();
         out.resize(at + (isInt ? kIntDigits : 2 * TextLength(record) + 2));
         out.resize(static_cast<size_t>(Print(&out[at], record) - out.data()));
+    }
+
+private:
+    // A short text in one pass, copied up to its end or a quote: two library calls (for its
+    // end, for a quote) would cost more than its few bytes.
+    char* PrintShortText(char* out, const char* record) const
+    {
+        const char* text = Text(record);
+        const char* const end = text + size;
+        while (text != end && *text != 0 && *text != '\'')
+        {
+            *out++ = *text++;
+        }
+        if (text == end || *text == 0)
+        {
+            return out;
+        }
+        const size_t copied = static_cast<size_t>(text - Text(record));
+        return PrintQuoted(out, text, TextLength(record) - copied);
+    }
+    char* PrintLongText(char* out, const char* record) const
+    {
+        const size_t length = TextLength(record);
+        const char* text = Text(record);
+        if (std::memchr(text, '\'', length) != nullptr)
+        {
+            return PrintQuoted(out, text, length);
+        }
+        std::memcpy(out, text, length);
+        return out + length;
     }
 };
 

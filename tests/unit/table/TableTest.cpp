@@ -351,6 +351,18 @@ TEST(TableTest, PrintedForm)
               "-7,'',0\n"
               "-2147483648,'a b',2147483647\n"
               "5,'\xE9t\xE9',0\n");
+
+    // A quote inside a text is written twice, whether the text is short enough to be printed
+    // byte by byte or not, wherever the quote stands and when the text fills its field.
+    std::unique_ptr<CTable> quoted = MakeTable("Q", {{"s", 4}, {"l", 34}});
+    AddRow(*quoted, {"'", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'"});
+    AddRow(*quoted, {"a'b'", "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'"});
+    AddRow(*quoted, {"abcd", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"});
+    EXPECT_EQ(Printed(*quoted),
+              "Q(s char(4), l char(34))\n"
+              "'''','xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'''\n"
+              "'a''b''','''xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'''\n"
+              "'abcd','xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'\n");
 }
 
 TEST(TableTest, PrintingReturnsTheStreamForChaining)
