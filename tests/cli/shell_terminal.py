@@ -13,11 +13,13 @@ import pty
 import select
 import subprocess
 import sys
+import termios
 import time
 
 RAEVAL, EXAMPLE = sys.argv[1], sys.argv[2]
 UP_ARROW = b"\x1b[A"
 RESULT_END = b"(1 record)"  # the end of the result of the query typed below
+PROMPT = b"raeval> "
 
 
 def read_until(leader, shown, done, seconds=10):
@@ -40,13 +42,18 @@ def main():
     leader, follower = pty.openpty()
     session = subprocess.Popen([RAEVAL, "--shell", EXAMPLE], stdin=follower, stdout=follower,
                                stderr=follower, close_fds=True)
-    os.close(follower)
-    results = lambda count: lambda shown: shown.count(RESULT_END) >= count
-    shown = read_until(leader, b"", lambda shown: b"> " in shown)
+    # Each line is typed once its prompt shows and libedit has the terminal in character mode,
+    # as a person would type: keys typed while the terminal is still in line mode, between two
+    # lines, are read as a line (Ctrl-D then reaches libedit as a NUL).
+    def at_prompt(count):
+        return lambda shown: (shown.count(PROMPT) >= count and
+                              not termios.tcgetattr(follower)[3] & termios.ICANON)
+
+    shown = read_until(leader, b"", at_prompt(1))
     os.write(leader, b"select(Emp, EQ(id, 3))\r")
-    shown = read_until(leader, shown, results(1))
+    shown = read_until(leader, shown, at_prompt(2))
     os.write(leader, UP_ARROW + b"\r")
-    shown = read_until(leader, shown, results(2))
+    shown = read_until(leader, shown, at_prompt(3))
     os.write(leader, b"\x04")
     try:
         code = session.wait(timeout=10)
@@ -54,6 +61,7 @@ def main():
         session.kill()
         code = "none: killed after 10 s"
     shown = read_until(leader, shown, lambda shown: False, seconds=0.5)
+    os.close(follower)
     os.close(leader)
     text = shown.decode(errors="replace")
     failures = []
