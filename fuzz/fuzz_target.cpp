@@ -44,9 +44,22 @@ namespace
 const std::size_t kHeapBudget = std::size_t(64) << 20;
 std::size_t g_HeapLimit = SIZE_MAX;
 
+// Set while this thread asks the sanitizer for the live bytes. The fuzzer's timeout report runs
+// in a signal handler and allocates: landing inside that question, it would wait forever for
+// the lock the question holds, and a timeout would hang instead of being reported. Such an
+// allocation is let through unchecked.
+thread_local bool t_Measuring = false;
+
 bool WithinBudget(std::size_t size)
 {
-    return size <= g_HeapLimit && __sanitizer_get_current_allocated_bytes() <= g_HeapLimit - size;
+    if (t_Measuring)
+    {
+        return true;
+    }
+    t_Measuring = true;
+    const std::size_t live = __sanitizer_get_current_allocated_bytes();
+    t_Measuring = false;
+    return size <= g_HeapLimit && live <= g_HeapLimit - size;
 }
 
 void* Allocate(std::size_t size) noexcept
