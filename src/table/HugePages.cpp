@@ -89,14 +89,10 @@ char* AllocateBlock(size_t& size)
 }
 
 // calloc knows which of its memory comes fresh from the system (a block beyond its mapping
-// threshold always does) and clears only the rest. A large block is not aligned to a huge page,
-// as aligned_alloc's is: its first and last huge page may go without.
+// threshold always does) and clears only the rest. The block is not aligned to a huge page, as
+// aligned_alloc's is: its first and last huge page may go without.
 char* AllocateClearedBlock(size_t& size)
 {
-    if (size < kMaxBlockSize)
-    {
-        return static_cast<char*>(std::calloc(size, 1));
-    }
     if (!RoundToHugePages(size))
     {
         return nullptr;

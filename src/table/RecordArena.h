@@ -20,8 +20,8 @@ public:
 
     // A buffer whose bytes are left as they are: the caller writes every one of them.
     char* Allocate(size_t size);
-    // A buffer of zeros. Memory that comes fresh from the system is zero already and is not
-    // written: a record of a large char(N) costs only the pages that its text touches.
+    // A buffer of zeros. One larger than a block comes fresh from the system, zero already,
+    // and is not written: a record of a large char(N) costs only the pages its text touches.
     char* AllocateCleared(size_t size);
     // Between 1 and count buffers of size bytes, one after the other, in one block: as many
     // as the current block holds, or a new block's worth; count becomes their number. Release

@@ -167,7 +167,7 @@ bool CSortKey::WordsTieInSample(const std::vector<char*>& records) const
     const size_t kSample = 4096;
     const size_t step = std::max<size_t>(16, records.size() / kSample);
     std::vector<uint64_t> words;
-    words.reserve(kSample + 1);
+    words.reserve(records.size() / step + 1);
     for (size_t i = 0; i < records.size(); i += step)
     {
         words.push_back(Word(records[i]));
