@@ -57,9 +57,14 @@ int RunPlain(CRun& run)
     COutputFile output(options.files[1], inputs.GetNames(), run.Out());
     CEvaluation& evaluation = run.NewEvaluation(inputs.GetName(), diagnose);
     const CExecution execution(run.Threads());
+    // A result printed in full needs no table of its own where it is a join.
+    const bool leaveRootJoin = !options.result && !options.trace;
     bool evaluated = false;
-    const auto evaluate = [&evaluation, &evaluated]
-    { evaluated = evaluation.Plan() && evaluation.Run(); };
+    const auto evaluate = [&evaluation, &evaluated, leaveRootJoin]
+    {
+        evaluated = evaluation.Plan() &&
+                    (leaveRootJoin ? evaluation.RunLeavingRootJoin() : evaluation.Run());
+    };
     if (inputs.Read(evaluation) && !options.result)
     {
         const CQueryFile& file = evaluation.GetFile();
@@ -86,6 +91,10 @@ int RunPlain(CRun& run)
     if (options.result)
     {
         WriteResult(output.Stream(), evaluation.GetResult(), *options.result);
+    }
+    else if (const CJoin* join = evaluation.GetRootJoin())
+    {
+        PrintJoin(output.Stream(), evaluation.GetResult(), *join, execution);
     }
     else
     {

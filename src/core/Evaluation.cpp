@@ -80,6 +80,17 @@ bool CEvaluation::Run()
         });
 }
 
+bool CEvaluation::RunLeavingRootJoin()
+{
+    return Attempt(
+        [&]
+        {
+            m_pEvaluator =
+                std::make_unique<CPlanEvaluator>(m_File.GetPlan(), m_Inputs, m_Settings.execution);
+            m_pResult = &m_pEvaluator->EvaluateLeavingRootJoin();
+        });
+}
+
 const CTable* CEvaluation::GetNodeTable(size_t node) const
 {
     return m_pEvaluator != nullptr ? m_pEvaluator->GetNodeResult(node) : nullptr;

@@ -141,6 +141,94 @@ void PrintUnbounded(CPrintBuffer& buffer, const CRecordLayout& layout,
     }
 }
 
+// Printed text that grows as it is written, kept from chunk to chunk without being cleared.
+class CGrowingText
+{
+public:
+    // Room for count more characters at the end.
+    char* Room(size_t count)
+    {
+        if (m_Size + count > m_Capacity)
+        {
+            const size_t capacity = std::max(2 * m_Capacity, m_Size + count);
+            std::unique_ptr<char[]> data(new char[capacity]);
+            std::memcpy(data.get(), m_pData.get(), m_Size);
+            m_pData = std::move(data);
+            m_Capacity = capacity;
+        }
+        return m_pData.get() + m_Size;
+    }
+    void Commit(char* end) { m_Size = static_cast<size_t>(end - m_pData.get()); }
+    void Clear() { m_Size = 0; }
+    size_t GetSize() const { return m_Size; }
+    void WriteTo(std::ostream& out) const
+    {
+        out.write(m_pData.get(), static_cast<std::streamsize>(m_Size));
+    }
+
+private:
+    std::unique_ptr<char[]> m_pData;
+    size_t m_Capacity = 0;
+    size_t m_Size = 0;
+};
+
+// Left records to a chunk of a join printed on two threads: a thread started per pair of chunks
+// costs little beside them.
+const size_t kJoinChunk = size_t(1) << 12;
+
+// The join's records of the left records from begin to end, straight to out.
+void PrintJoinPart(std::ostream& out, const CRecordLayout& layout, size_t longestLine,
+                   const CJoin& join, size_t begin, size_t end)
+{
+    CPrintBuffer buffer(out);
+    join.ForEachRecord(begin, end,
+                       [&](const char* record)
+                       {
+                           char* line = layout.Print(buffer.Reserve(longestLine), record);
+                           *line++ = '\n';
+                           buffer.Commit(line);
+                           return true;
+                       });
+}
+
+// Chunks of left records, two at a time: one thread prints the first straight to out while the
+// other formats the second into memory, written once the first is out. A chunk whose text grows
+// past a bound (a key that most right records share) is left to be printed first in the next
+// round, so that memory stays bounded whatever the join gives.
+void PrintJoinInParallel(std::ostream& out, const CRecordLayout& layout, size_t longestLine,
+                         const CJoin& join, const CExecution& execution)
+{
+    const size_t kAheadBound = size_t(1) << 24;
+    const size_t count = join.GetLeftCount();
+    CGrowingText ahead;
+    for (size_t begin = 0; begin < count;)
+    {
+        const size_t middle = std::min(count, begin + kJoinChunk);
+        const size_t end = std::min(count, middle + kJoinChunk);
+        bool aheadWhole = true;
+        ahead.Clear();
+        execution.RunAlongside(
+            [&, middle, end]
+            {
+                aheadWhole = join.ForEachRecord(middle, end,
+                                                [&](const char* record)
+                                                {
+                                                    char* line = layout.Print(
+                                                        ahead.Room(longestLine), record);
+                                                    *line++ = '\n';
+                                                    ahead.Commit(line);
+                                                    return ahead.GetSize() < kAheadBound;
+                                                });
+            },
+            [&, begin, middle] { PrintJoinPart(out, layout, longestLine, join, begin, middle); });
+        if (aheadWhole)
+        {
+            ahead.WriteTo(out);
+        }
+        begin = aheadWhole ? end : middle;
+    }
+}
+
 }  // namespace
 
 // Most tables have a bound on the length of a printed record that the buffer holds easily.
@@ -167,6 +255,38 @@ std::ostream& PrintTable(std::ostream& out, const CTable& table, const CExecutio
         {
             PrintUnbounded(buffer, layout, records);
         }
+    }
+    return out.flush();
+}
+
+std::ostream& PrintJoin(std::ostream& out, const CTable& result, const CJoin& join,
+                        const CExecution& execution)
+{
+    const std::string header = result.GetHeader() + "\n";
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    const CRecordLayout& layout = join.GetProduct().GetLayout();
+    const size_t longestLine = layout.PrintedSize();
+    if (longestLine > kBoundedLine)
+    {
+        CPrintBuffer buffer(out);
+        std::string line;
+        join.ForEachRecord(0, join.GetLeftCount(),
+                           [&](const char* record)
+                           {
+                               line.clear();
+                               layout.Append(line, record);
+                               line += '\n';
+                               buffer.Append(line.data(), line.size());
+                               return true;
+                           });
+    }
+    else if (execution.IsParallel() && join.GetLeftCount() > kJoinChunk)
+    {
+        PrintJoinInParallel(out, layout, longestLine, join, execution);
+    }
+    else
+    {
+        PrintJoinPart(out, layout, longestLine, join, 0, join.GetLeftCount());
     }
     return out.flush();
 }

@@ -5,6 +5,7 @@
 #include "common/stdafx.h"
 #include "common/Execution.h"
 #include "table/Table.h"
+#include "table/TableJoin.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -13,6 +14,12 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 std::ostream& operator<<(std::ostream& out, const CTable& table);
 // The same bytes; where execution allows, a large table is formatted on two threads.
 std::ostream& PrintTable(std::ostream& out, const CTable& table, const CExecution& execution);
+
+// The same bytes as PrintTable of the join's table, whose name and schema result has (and no
+// records): the records go out as the join finds them and are never kept, so that a join of
+// many records takes no memory for them. Where execution allows, on two threads.
+std::ostream& PrintJoin(std::ostream& out, const CTable& result, const CJoin& join,
+                        const CExecution& execution);
 
 // One record of the table as its line of the printed table, without the line end: '1,'Ann''.
 std::string RecordLine(const CTable& table, const char* record);

@@ -48,6 +48,7 @@ CPlanEvaluator::~CPlanEvaluator()
 // emptied, so that they keep their blocks instead of starting new arenas.
 void CPlanEvaluator::ClearResults()
 {
+    m_pRootJoin.reset();
     for (size_t index = m_Tables.size(); index-- > 0;)
     {
         if (m_Tables[index] != nullptr)
@@ -57,12 +58,35 @@ void CPlanEvaluator::ClearResults()
     }
 }
 
-const CTable& CPlanEvaluator::Evaluate()
+void CPlanEvaluator::Restart()
 {
     ClearResults();
     std::fill(m_Results.begin(), m_Results.end(), nullptr);
     std::fill(m_Trace.begin(), m_Trace.end(), SNodeTrace());
+}
+
+const CTable& CPlanEvaluator::Evaluate()
+{
+    Restart();
     return *EvaluateNode(m_Plan.IndexOf(m_Plan.GetRoot()));
+}
+
+const CTable& CPlanEvaluator::EvaluateLeavingRootJoin()
+{
+    Restart();
+    const CPlanNode& root = *m_Plan.GetRoot();
+    const size_t index = m_Plan.IndexOf(&root);
+    if (root.GetKind() != CPlanNode::JOIN)
+    {
+        return *EvaluateNode(index);
+    }
+    const CTable& left = *EvaluateNode(m_Children[index][0]);
+    const CTable& right = *EvaluateNode(m_Children[index][1]);
+    m_Trace[index].received = left.GetRecordCount() + right.GetRecordCount();
+    m_pRootJoin =
+        std::make_unique<CJoin>(root.GetSourceSchema(), left, right, *root.GetCondition());
+    m_Results[index] = &ResultTable(index);
+    return *m_Results[index];
 }
 
 // Operands first, left to right, as the query reads them.

@@ -6,6 +6,7 @@
 #include "common/Execution.h"
 #include "plan/Plan.h"
 #include "table/Table.h"
+#include "table/TableJoin.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -40,6 +41,15 @@ public:
     // ClearResults. A node that several nodes read (a renamed table) is computed once per call.
     const CTable& Evaluate();
 
+    // Evaluate, except that a root that is a join is not built: its operands are, and the join
+    // over them is left for the caller to visit where its records are used (GetRootJoin), so
+    // that none of them is kept. The root's table then has its name and schema, no records, and
+    // no count in the trace. A root of another kind is evaluated whole, as Evaluate does.
+    const CTable& EvaluateLeavingRootJoin();
+    // After EvaluateLeavingRootJoin: the root's join, or null when the root is no join. It
+    // holds as long as the result does.
+    const CJoin* GetRootJoin() const { return m_pRootJoin.get(); }
+
     // Empties every result table. Results of union and minus keep their operands' records
     // alive, the inputs' among them: a caller that gives the inputs new records between
     // evaluations calls this first, so that the old records are let go.
@@ -66,6 +76,7 @@ public:
     void WriteTrace(std::ostream& out) const;
 
 private:
+    void Restart();
     const CTable* EvaluateNode(size_t index);
     const CTable* Compute(size_t index, SNodeTrace& trace);
     CTable& ResultTable(size_t index);
@@ -82,6 +93,7 @@ private:
     std::vector<const CTable*> m_Results;
     std::vector<std::unique_ptr<CTable>> m_Tables;
     std::vector<SNodeTrace> m_Trace;
+    std::unique_ptr<CJoin> m_pRootJoin;
     CExecution m_Execution;
     bool m_Timing = true;
 };

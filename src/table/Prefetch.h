@@ -19,6 +19,16 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 // few steps ahead hides most of the wait for memory.
 const size_t kPrefetchDistance = 16;
 
+// Asks for the memory at address, which may lie anywhere: a prefetch never faults.
+RAEVAL_PREFETCH_INLINE void Prefetch(const void* address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
 template <typename Pointer>
 RAEVAL_PREFETCH_INLINE void PrefetchAhead(const std::vector<Pointer>& records, size_t index)
 {

@@ -89,12 +89,15 @@ std::unique_ptr<CTable> RenameSchema(const CTable& source, std::string name)
     return result;
 }
 
+// A renamed table's records are its source's bytes under other names: listed, not copied.
 void Copy(const CTable& source, CTable& result)
 {
+    assert(result.HasLayoutOf(source));
+    result.ShareRecordsOf(source);
     result.ReserveRecords(source.GetRecordCount());
-    for (const char* record : source.GetRecords())
+    for (char* record : source.GetRecords())
     {
-        result.Insert(result.CreateRecord(record));
+        result.Insert(record);
     }
 }
 

@@ -34,7 +34,8 @@ void Project(const CTable& source, const std::vector<CAttribute*>& columns, CTab
              const CExecution& execution);
 
 // A table named name with source's columns, every name that finds one of them in source
-// finding its copy. Copy gives source's records in source's order.
+// finding its copy. Copy gives source's records in source's order: the same records, which
+// result keeps alive as long as it lists them.
 std::unique_ptr<CTable> RenameSchema(const CTable& source, std::string name);
 void Copy(const CTable& source, CTable& result);
 

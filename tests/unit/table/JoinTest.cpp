@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "output/TablePrint.h"
 #include "table/Expression.h"
+#include "table/TableJoin.h"
 #include "TableBuilder.h"
 
 namespace
@@ -133,7 +135,7 @@ std::vector<SCase> Cases()
 TEST(JoinTest, SelectFromProductMatchesSelectOverTheBuiltProduct)
 {
     std::mt19937 random(20240601);
-    const int sizes[][2] = {{0, 0}, {0, 7}, {9, 0}, {1, 1}, {12, 17}, {40, 35}};
+    const int sizes[][2] = {{0, 0}, {0, 7}, {9, 0}, {1, 1}, {12, 17}, {40, 35}, {150, 60}};
     int passingTotal = 0;
     for (const auto& size : sizes)
     {
@@ -180,6 +182,62 @@ TEST(JoinTest, SelectFromProductMatchesSelectOverTheBuiltProduct)
     }
     // The tables are dense enough that the comparisons above are about real results.
     EXPECT_GT(passingTotal, 500);
+}
+
+// The records a join gives for a range of left records, as printed lines, stopping after at most
+// limit of them; stopped says whether the visit was cut short.
+std::vector<std::string> VisitRange(const QueryEvaluator::CJoin& join, size_t begin, size_t end,
+                                    size_t limit, bool& stopped)
+{
+    std::vector<std::string> lines;
+    const CTable& product = join.GetProduct();
+    stopped = !join.ForEachRecord(begin, end,
+                                  [&](const char* record)
+                                  {
+                                      lines.push_back(QueryEvaluator::RecordLine(product, record));
+                                      return lines.size() < limit;
+                                  });
+    return lines;
+}
+
+// A join visited in pieces, as two threads visit it, gives its records whole and in order; a
+// visit that is stopped gives what came before and says so.
+TEST(JoinTest, VisitsInRangesAndStopsWhenAsked)
+{
+    std::mt19937 random(20261217);
+    std::unique_ptr<CTable> left = RandomLeft(random, 300);
+    std::unique_ptr<CTable> right = RandomRight(random, 50);
+    std::unique_ptr<CTable> schemaOnly = QueryEvaluator::ProductSchema(*left, *right);
+    const std::pair<const char*, const char*> keys[] = {{"a", "b"}, {"s", "t"}};
+    for (const auto& key : keys)
+    {
+        SCOPED_TRACE(key.first);
+        Condition condition =
+            Compare(CRelationalExpression::EQ, schemaOnly->GetAttribute(key.first),
+                    schemaOnly->GetAttribute(key.second));
+        const QueryEvaluator::CJoin join(*schemaOnly, *left, *right, *condition);
+        const std::vector<std::string> whole =
+            Rows(*SelectFromProductTable(*schemaOnly, *left, *right, *condition));
+        ASSERT_GT(whole.size(), 200u);
+
+        bool stopped = true;
+        std::vector<std::string> pieces;
+        const size_t bounds[] = {0, 31, 97, 250, 300};
+        for (size_t i = 0; i + 1 < std::size(bounds); ++i)
+        {
+            const std::vector<std::string> piece =
+                VisitRange(join, bounds[i], bounds[i + 1], whole.size(), stopped);
+            EXPECT_FALSE(stopped);
+            pieces.insert(pieces.end(), piece.begin(), piece.end());
+        }
+        EXPECT_EQ(pieces, whole);
+
+        const std::vector<std::string> first = VisitRange(join, 0, 300, 100, stopped);
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(first, std::vector<std::string>(whole.begin(), whole.begin() + 100));
+        EXPECT_TRUE(VisitRange(join, 120, 120, 1, stopped).empty());
+        EXPECT_FALSE(stopped);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,280 @@
+// The index of a join: the right records that a left record can pair with, found by key.
+
+#include "common/stdafx.h"
+#include "table/JoinIndex.h"
+#include "table/Prefetch.h"
+
+#include <string_view>
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+namespace
+{
+
+// A column of the left operand and one of the right operand that a pair must have equal for
+// the condition to hold: their fields within each operand's records.
+struct SJoinKey
+{
+    SField left;
+    SField right;
+};
+
+int PositionIn(const std::vector<CAttribute*>& schema, const COperand* operand)
+{
+    for (size_t i = 0; i < schema.size(); ++i)
+    {
+        if (static_cast<const COperand*>(schema[i]) == operand)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// An EQ of a left and a right column of the product, the condition itself or reached through
+// ANDs only, so that the condition implies it. The comparison must compare the columns by
+// their own type, as it does when both are of one type.
+bool FindJoinKey(const CExpression* condition, const CTable& product, const CTable& left,
+                 SJoinKey& key)
+{
+    if (const auto* both = dynamic_cast<const CAndExpression*>(condition))
+    {
+        return FindJoinKey(both->GetOperand(0), product, left, key) ||
+               FindJoinKey(both->GetOperand(1), product, left, key);
+    }
+    const auto* comparison = dynamic_cast<const CRelationalExpression*>(condition);
+    if (comparison == nullptr || comparison->GetType() != CRelationalExpression::EQ)
+    {
+        return false;
+    }
+    int first = PositionIn(product.GetSchema(), comparison->GetOperand(0));
+    int second = PositionIn(product.GetSchema(), comparison->GetOperand(1));
+    const int leftColumns = left.GetAttributeCount();
+    if (first < 0 || second < 0 || (first < leftColumns) == (second < leftColumns))
+    {
+        return false;
+    }
+    SField leftField = product.GetLayout()[static_cast<size_t>(std::min(first, second))];
+    SField rightField = product.GetLayout()[static_cast<size_t>(std::max(first, second))];
+    if (leftField.isInt != rightField.isInt ||
+        comparison->GetOperandType() != (leftField.isInt ? TYPE_INT : TYPE_STRING))
+    {
+        return false;
+    }
+    rightField.offset -= static_cast<size_t>(left.GetRecordSize());
+    key = SJoinKey{leftField, rightField};
+    return true;
+}
+
+int IntKey(const SField& field, const char* record)
+{
+    return field.ReadInt(record);
+}
+
+// The text as the comparison sees it: up to the terminator.
+std::string_view TextKey(const SField& field, const char* record)
+{
+    return std::string_view(field.Text(record), field.TextLength(record));
+}
+
+uint64_t HashKey(int value)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(value)) + 1) * 0x9E3779B97F4A7C15u;
+}
+
+uint64_t HashKey(std::string_view text)
+{
+    return std::hash<std::string_view>()(text) * 0x9E3779B97F4A7C15u;
+}
+
+// A key's 32 bits in the hash table: an int itself, so that finding its slot reads no record; a
+// text's hash, checked against a record of the slot.
+uint32_t TagOf(int value)
+{
+    return static_cast<uint32_t>(value);
+}
+
+uint32_t TagOf(std::string_view text)
+{
+    return static_cast<uint32_t>(HashKey(text) >> 32);
+}
+
+bool TagIsKey(int)
+{
+    return true;
+}
+
+bool TagIsKey(std::string_view)
+{
+    return false;
+}
+
+// The right records grouped by key, each key's records in right's order, and a hash table of
+// where each key's group begins and how many records it has: a slot to read for a left record
+// instead of the twenty steps of a binary search over a large index. The table is at most half
+// full; a slot with a count of 0 is free. A right operand of 2^32 records or more is sorted by
+// key and searched by halving instead.
+template <typename Key>
+class CKeyedIndex : public CJoinIndex
+{
+public:
+    CKeyedIndex(const CTable& right, const SJoinKey& key, Key (*keyOf)(const SField&, const char*))
+        : m_Key(key), m_KeyOf(keyOf)
+    {
+        const std::vector<char*>& rights = right.GetRecords();
+        if (rights.size() >= std::numeric_limits<uint32_t>::max())
+        {
+            m_Records.assign(rights.begin(), rights.end());
+            std::stable_sort(m_Records.begin(), m_Records.end(),
+                             [this](const char* first, const char* second)
+                             { return RightKey(first) < RightKey(second); });
+            return;
+        }
+        BuildSlots(rights);
+    }
+
+    void Locate(const char* const* lefts, size_t count, ULookup* lookups) const override
+    {
+        for (size_t i = 0; !m_Slots.empty() && i < count; ++i)
+        {
+            lookups[i].slot = SlotOf(m_KeyOf(m_Key.left, lefts[i]));
+            Prefetch(&m_Slots[lookups[i].slot]);
+        }
+    }
+
+    void Find(const char* const* lefts, size_t count, ULookup* lookups) const override
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            const Key value = m_KeyOf(m_Key.left, lefts[i]);
+            lookups[i].matches =
+                m_Slots.empty() ? SearchByHalving(value) : Probe(value, lookups[i].slot);
+            Prefetch(lookups[i].matches.first);
+        }
+    }
+
+private:
+    struct SSlot
+    {
+        uint32_t tag;
+        uint32_t start;
+        uint32_t count;
+    };
+
+    Key RightKey(const char* record) const { return m_KeyOf(m_Key.right, record); }
+    size_t SlotOf(const Key& value) const { return static_cast<size_t>(HashKey(value) >> m_Shift); }
+
+    SMatches Probe(const Key& value, size_t slot) const
+    {
+        const uint32_t tag = TagOf(value);
+        for (;; slot = (slot + 1) & (m_Slots.size() - 1))
+        {
+            const SSlot& entry = m_Slots[slot];
+            if (entry.count == 0)
+            {
+                return SMatches{m_Records.data(), m_Records.data()};
+            }
+            if (entry.tag == tag && (TagIsKey(value) || RightKey(m_Records[entry.start]) == value))
+            {
+                const char* const* first = m_Records.data() + entry.start;
+                return SMatches{first, first + entry.count};
+            }
+        }
+    }
+
+    SMatches SearchByHalving(const Key& value) const
+    {
+        const auto range = std::equal_range(m_Records.begin(), m_Records.end(), value,
+                                            [this](const auto& first, const auto& second)
+                                            { return Of(first) < Of(second); });
+        return SMatches{m_Records.data() + (range.first - m_Records.begin()),
+                        m_Records.data() + (range.second - m_Records.begin())};
+    }
+    Key Of(const char* record) const { return RightKey(record); }
+    static const Key& Of(const Key& value) { return value; }
+
+    // A counting sort through the hash table, with no comparison of records: each key's
+    // records counted in its slot, the slots given their places in m_Records one after the
+    // other, and the records put there in right's order. Keys lie in m_Records in the order of
+    // their slots.
+    void BuildSlots(const std::vector<char*>& rights)
+    {
+        size_t slots = 16;
+        while (slots < 2 * rights.size())
+        {
+            slots *= 2;
+        }
+        m_Slots.assign(slots, SSlot{0, 0, 0});
+        m_Shift = 64;
+        for (size_t count = slots; count > 1; count /= 2)
+        {
+            --m_Shift;
+        }
+        // While counting, a slot's start is its first record's position in right.
+        std::vector<uint32_t> slotOf(rights.size());
+        for (size_t i = 0; i < rights.size(); ++i)
+        {
+            if (i + kPrefetchDistance < rights.size())
+            {
+                Prefetch(&m_Slots[SlotOf(RightKey(rights[i + kPrefetchDistance]))]);
+            }
+            const Key value = RightKey(rights[i]);
+            const uint32_t tag = TagOf(value);
+            size_t slot = SlotOf(value);
+            for (;; slot = (slot + 1) & (m_Slots.size() - 1))
+            {
+                SSlot& entry = m_Slots[slot];
+                if (entry.count == 0)
+                {
+                    entry = SSlot{tag, static_cast<uint32_t>(i), 0};
+                    break;
+                }
+                if (entry.tag == tag && (TagIsKey(value) || RightKey(rights[entry.start]) == value))
+                {
+                    break;
+                }
+            }
+            ++m_Slots[slot].count;
+            slotOf[i] = static_cast<uint32_t>(slot);
+        }
+        uint32_t next = 0;
+        for (SSlot& entry : m_Slots)
+        {
+            entry.start = next;
+            next += entry.count;
+            entry.count = 0;
+        }
+        m_Records.resize(rights.size());
+        for (size_t i = 0; i < rights.size(); ++i)
+        {
+            SSlot& entry = m_Slots[slotOf[i]];
+            m_Records[entry.start + entry.count++] = rights[i];
+        }
+    }
+
+    SJoinKey m_Key;
+    Key (*m_KeyOf)(const SField&, const char*);
+    std::vector<const char*> m_Records;
+    std::vector<SSlot> m_Slots;
+    int m_Shift = 64;
+};
+
+}  // namespace
+
+std::unique_ptr<CJoinIndex> MakeJoinIndex(const CTable& product, const CTable& left,
+                                          const CTable& right, const CExpression& condition)
+{
+    SJoinKey key;
+    if (!FindJoinKey(&condition, product, left, key))
+    {
+        return nullptr;
+    }
+    if (key.left.isInt)
+    {
+        return std::make_unique<CKeyedIndex<int>>(right, key, IntKey);
+    }
+    return std::make_unique<CKeyedIndex<std::string_view>>(right, key, TextKey);
+}
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

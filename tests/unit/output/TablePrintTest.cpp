@@ -1,0 +1,105 @@
+// A join printed as it is found must give the bytes of its table printed whole, on one thread
+// or two, whatever the join's lines and fan-out.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "output/TablePrint.h"
+#include "table/Expression.h"
+#include "table/TableJoin.h"
+#include "TableBuilder.h"
+
+namespace
+{
+
+using QueryEvaluator::CExecution;
+using QueryEvaluator::CRelationalExpression;
+using QueryEvaluator::CTable;
+using RaevalTest::AddRow;
+using RaevalTest::kInt;
+using RaevalTest::MakeTable;
+
+struct SJoinCase
+{
+    const char* what;
+    int leftRows;
+    int rightRows;
+    int keys;        // distinct key values on either side
+    int textLength;  // of the right operand's text column
+    // The key of left record i; the others draw theirs at random.
+    std::function<int(int, std::mt19937&)> leftKey;
+};
+
+std::string Printed(const CTable& table)
+{
+    std::ostringstream out;
+    out << table;
+    return out.str();
+}
+
+std::string PrintedJoin(const CTable& result, const QueryEvaluator::CJoin& join, int threads)
+{
+    std::ostringstream out;
+    QueryEvaluator::PrintJoin(out, result, join, CExecution(threads));
+    return out.str();
+}
+
+// L(a int, s char(4)) joined with R(b int, t char(N)) on a = b.
+TEST(TablePrintTest, JoinPrintsAsItsTableWould)
+{
+    const SJoinCase cases[] = {
+        {"no record", 0, 0, 1, 4, nullptr},
+        {"a few, with quotes", 5, 7, 3, 4, nullptr},
+        {"several chunks of left records", 20000, 3000, 2500, 6, nullptr},
+        {"lines too long for a buffer", 50, 40, 10, 5000, nullptr},
+        // One left record of the second chunk pairs with every right record: its text alone
+        // outgrows what a thread may format ahead.
+        {"a chunk that outgrows the bound", 9000, 9000, 1, 1900,
+         [](int i, std::mt19937&) { return i == 5000 ? 0 : 1; }},
+    };
+    const char* texts[] = {"", "x", "it's", "''", "abcd"};
+    for (const SJoinCase& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        std::mt19937 random(7);
+        auto left = MakeTable("L", {{"a", kInt}, {"s", 4}});
+        auto right = MakeTable("R", {{"b", kInt}, {"t", test.textLength}});
+        for (int i = 0; i < test.leftRows; ++i)
+        {
+            const int key = test.leftKey
+                                ? test.leftKey(i, random)
+                                : static_cast<int>(random() % static_cast<unsigned>(test.keys));
+            AddRow(*left, {std::to_string(key), texts[random() % 5]});
+        }
+        const std::string longText(static_cast<size_t>(test.textLength), 'q');
+        for (int i = 0; i < test.rightRows; ++i)
+        {
+            const int key = static_cast<int>(random() % static_cast<unsigned>(test.keys));
+            AddRow(*right,
+                   {std::to_string(key), test.textLength > 100 ? longText : texts[random() % 5]});
+        }
+        auto product = QueryEvaluator::ProductSchema(*left, *right);
+        std::unique_ptr<QueryEvaluator::CExpression> condition(new CRelationalExpression());
+        auto* equal = static_cast<CRelationalExpression*>(condition.get());
+        equal->SetType(CRelationalExpression::EQ);
+        equal->SetOperand(0, product->GetAttribute("a"));
+        equal->SetOperand(1, product->GetAttribute("b"));
+
+        const std::string expected =
+            Printed(*RaevalTest::SelectFromProductTable(*product, *left, *right, *condition));
+        const auto result = QueryEvaluator::SelectSchema(*product, *condition);
+        const QueryEvaluator::CJoin join(*product, *left, *right, *condition);
+        EXPECT_EQ(PrintedJoin(*result, join, 1), expected);
+        EXPECT_EQ(PrintedJoin(*result, join, 2), expected);
+        if (test.leftKey)
+        {
+            EXPECT_GT(expected.size(), size_t(16) << 20);
+        }
+    }
+}
+
+}  // namespace
