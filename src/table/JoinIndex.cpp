@@ -2,6 +2,7 @@
 
 #include "common/stdafx.h"
 #include "table/JoinIndex.h"
+#include "table/HugePages.h"
 #include "table/Prefetch.h"
 
 #include <string_view>
@@ -205,6 +206,7 @@ private:
         {
             slots *= 2;
         }
+        ReserveFresh(m_Slots, slots);
         m_Slots.assign(slots, SSlot{0, 0, 0});
         m_Shift = 64;
         for (size_t count = slots; count > 1; count /= 2)
@@ -212,7 +214,9 @@ private:
             --m_Shift;
         }
         // While counting, a slot's start is its first record's position in right.
-        std::vector<uint32_t> slotOf(rights.size());
+        std::vector<uint32_t> slotOf;
+        ReserveFresh(slotOf, rights.size());
+        slotOf.resize(rights.size());
         for (size_t i = 0; i < rights.size(); ++i)
         {
             if (i + kPrefetchDistance < rights.size())
@@ -245,6 +249,7 @@ private:
             next += entry.count;
             entry.count = 0;
         }
+        ReserveFresh(m_Records, rights.size());
         m_Records.resize(rights.size());
         for (size_t i = 0; i < rights.size(); ++i)
         {

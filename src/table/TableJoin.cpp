@@ -44,6 +44,12 @@ bool CJoin::PairBatch(const char* const* lefts, size_t count, const CJoinIndex::
     return true;
 }
 
+namespace
+{
+// The right records of a left record that are asked for ahead: most keys have a few.
+const size_t kPrefetchedMatches = 4;
+}  // namespace
+
 bool CJoin::ForEachRecord(size_t begin, size_t end,
                           const std::function<bool(const char*)>& visit) const
 {
@@ -55,11 +61,12 @@ bool CJoin::ForEachRecord(size_t begin, size_t end,
     const std::vector<char*>& rights = m_Right.GetRecords();
     CJoinIndex::ULookup every;
     every.matches = CJoinIndex::SMatches{rights.data(), rights.data() + rights.size()};
-    // Four batches at once, a stage each: the slots of the newest are asked for, the next
-    // one's are read, the next one's first right records asked for, and the oldest's pairs
-    // formed. Without an index, every left record pairs with every right record.
+    // Five batches at once: the slots of the newest are asked for, the next one's are read,
+    // the next one's first right records asked for, and the oldest's pairs formed, a batch
+    // after its records were asked for. Without an index, every left record pairs with every
+    // right record.
     const size_t kBatch = CJoinIndex::kBatch;
-    const size_t kStages = 4;
+    const size_t kStages = 5;
     CJoinIndex::ULookup lookups[kStages][CJoinIndex::kBatch];
     const size_t batches = end > begin ? (end - begin + kBatch - 1) / kBatch : 0;
     auto lefts = [&](size_t batch) { return m_Left.GetRecords().data() + begin + batch * kBatch; };
@@ -88,9 +95,12 @@ bool CJoin::ForEachRecord(size_t begin, size_t end,
             const CJoinIndex::ULookup* found = lookups[(step - 2) % kStages];
             for (size_t i = 0; i < sizeOf(step - 2); ++i)
             {
-                if (found[i].matches.first != found[i].matches.last)
+                const CJoinIndex::SMatches& matches = found[i].matches;
+                for (const char* const* second = matches.first;
+                     second != matches.last && second != matches.first + kPrefetchedMatches;
+                     ++second)
                 {
-                    Prefetch(*found[i].matches.first);
+                    Prefetch(*second);
                 }
             }
         }
