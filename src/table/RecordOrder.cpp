@@ -38,17 +38,6 @@ uint32_t CRecordOrder::Hash(const char* record) const
 namespace
 {
 
-// 12 bytes with a 4-byte position instead of 16 with a pointer: the sort keys of a large list are
-// the largest array that sorting it holds.
-#pragma pack(push, 4)
-template <typename Index>
-struct SKeyed
-{
-    uint64_t prefix;
-    Index position;
-};
-#pragma pack(pop)
-
 struct SFreeMemory
 {
     void operator()(void* memory) const { std::free(memory); }
@@ -155,31 +144,19 @@ void SortByPrefix(SKeyed<Index>* keyed, size_t count, uint64_t low, uint64_t hig
     }
 }
 
-}  // namespace
-
+// The records' keys, ascending by word, in a malloc'd array of as many entries as records.
 template <typename Index>
-CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CRecordOrder& order,
-                                  const CExecution& execution)
+std::unique_ptr<void, SFreeMemory> SortedKeys(const std::vector<char*>& records,
+                                              const CSortKey& key, const CExecution& execution)
 {
     const size_t count = records.size();
-    bool ascending = true;
-    for (size_t i = 1; i < count && ascending; ++i)
-    {
-        ascending = order.Compare(records[i - 1], records[i]) < 0;
-    }
-    if (ascending)
-    {
-        return CSortedPositions<Index>(count);
-    }
-
-    size_t bytes = count * sizeof(SKeyed<Index>);
+    size_t bytes = std::max<size_t>(count, 1) * sizeof(SKeyed<Index>);
     std::unique_ptr<void, SFreeMemory> memory(AllocateBlock(bytes));
     if (memory == nullptr)
     {
         throw std::bad_alloc();
     }
     SKeyed<Index>* keyed = static_cast<SKeyed<Index>*>(memory.get());
-    const CSortKey key(order.GetLayout(), records);
     std::pair<uint64_t, uint64_t> range;
     if (execution.IsParallel() && count >= kParallelRecords)
     {
@@ -195,6 +172,60 @@ CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CReco
         range = FillKeys(records, key, keyed, 0, count);
     }
     SortByPrefix(keyed, count, range.first, range.second, execution);
+    return memory;
+}
+
+// Gives memory back down to the first count elements of size bytes; it stays owned either way.
+void Shrink(std::unique_ptr<void, SFreeMemory>& memory, size_t count, size_t size)
+{
+    void* shrunk = std::realloc(memory.get(), std::max<size_t>(count, 1) * size);
+    if (shrunk != nullptr)
+    {
+        // realloc has freed or kept the old block; only the new one is owned now.
+        static_cast<void>(memory.release());
+        memory.reset(shrunk);
+    }
+}
+
+// Whether the list is ascending by the order, every record greater than the one before it: its
+// sorted set is then the list itself.
+bool IsAscending(const std::vector<char*>& records, const CRecordOrder& order)
+{
+    for (size_t i = 1; i < records.size(); ++i)
+    {
+        if (order.Compare(records[i - 1], records[i]) >= 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// An ascending list is told before a key is fitted to it.
+template <typename Index>
+CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CRecordOrder& order,
+                                  const CExecution& execution)
+{
+    if (IsAscending(records, order))
+    {
+        return CSortedPositions<Index>(records.size());
+    }
+    return SortedSet<Index>(records, order, CSortKey(order.GetLayout(), records), execution);
+}
+
+template <typename Index>
+CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CRecordOrder& order,
+                                  const CSortKey& key, const CExecution& execution)
+{
+    const size_t count = records.size();
+    if (IsAscending(records, order))
+    {
+        return CSortedPositions<Index>(count);
+    }
+    std::unique_ptr<void, SFreeMemory> memory = SortedKeys<Index>(records, key, execution);
+    SKeyed<Index>* keyed = static_cast<SKeyed<Index>*>(memory.get());
 
     // Runs of equal prefixes are ordered by the whole records, and equal records dropped. The
     // positions kept are written over the front of the keys, never past those still to be read
@@ -232,20 +263,42 @@ CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CReco
         }
         begin = end;
     }
-    void* shrunk = std::realloc(memory.get(), std::max<size_t>(kept, 1) * sizeof(Index));
-    if (shrunk != nullptr)
-    {
-        // realloc has freed or kept the old block; only the new one is owned now.
-        static_cast<void>(memory.release());
-        memory.reset(shrunk);
-    }
+    Shrink(memory, kept, sizeof(Index));
     return CSortedPositions<Index>(static_cast<Index*>(memory.release()), kept);
+}
+
+// Equal words are equal records under a whole key: the first of each run of equal words stays.
+template <typename Index>
+CSortedWords<Index> SortedWords(const std::vector<char*>& records, const CSortKey& key,
+                                const CExecution& execution)
+{
+    assert(key.IsWhole());
+    std::unique_ptr<void, SFreeMemory> memory = SortedKeys<Index>(records, key, execution);
+    SKeyed<Index>* keyed = static_cast<SKeyed<Index>*>(memory.get());
+    size_t kept = 0;
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        if (kept == 0 || keyed[kept - 1].prefix != keyed[i].prefix)
+        {
+            keyed[kept++] = keyed[i];
+        }
+    }
+    Shrink(memory, kept, sizeof(SKeyed<Index>));
+    return CSortedWords<Index>(static_cast<SKeyed<Index>*>(memory.release()), kept);
 }
 
 template CSortedPositions<uint32_t> SortedSet(const std::vector<char*>&, const CRecordOrder&,
                                               const CExecution&);
 template CSortedPositions<uint64_t> SortedSet(const std::vector<char*>&, const CRecordOrder&,
                                               const CExecution&);
+template CSortedPositions<uint32_t> SortedSet(const std::vector<char*>&, const CRecordOrder&,
+                                              const CSortKey&, const CExecution&);
+template CSortedPositions<uint64_t> SortedSet(const std::vector<char*>&, const CRecordOrder&,
+                                              const CSortKey&, const CExecution&);
+template CSortedWords<uint32_t> SortedWords(const std::vector<char*>&, const CSortKey&,
+                                            const CExecution&);
+template CSortedWords<uint64_t> SortedWords(const std::vector<char*>&, const CSortKey&,
+                                            const CExecution&);
 
 // Open addressing in a table at most half full, which grows while it stays small or while
 // three of four records have been repeats: so hashing never holds much more than the sort keys

@@ -8,6 +8,7 @@
 #include "table/Attribute.h"
 #include "table/HugePages.h"
 #include "table/RecordLayout.h"
+#include "table/SortKey.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -73,6 +74,46 @@ private:
     size_t m_Count;
 };
 
+// A record's sort word beside its position in its list: 12 bytes with a 4-byte position instead
+// of 16 with a pointer, since the words of a large list are the largest array that sorting it
+// holds.
+#pragma pack(push, 4)
+template <typename Index>
+struct SKeyed
+{
+    uint64_t prefix;
+    Index position;
+};
+#pragma pack(pop)
+
+// The sorted set of a record list by the words of a key that is whole (CSortKey::IsWhole), each
+// position kept with its word: sets sorted by one key fitted to both of them (a merge's
+// operands) compare by their words alone, without reading a record.
+template <typename Index>
+class CSortedWords
+{
+public:
+    // Takes the malloc'd array of count entries.
+    CSortedWords(SKeyed<Index>* entries, size_t count) : m_pEntries(entries), m_Count(count) {}
+
+    size_t GetCount() const { return m_Count; }
+    size_t operator[](size_t i) const { return m_pEntries[i].position; }
+    uint64_t Word(size_t i) const { return m_pEntries[i].prefix; }
+    // As CSortedPositions::ReleaseBefore.
+    void ReleaseBefore(size_t index)
+    {
+        ReleasePages(m_pEntries.get(), index * sizeof(SKeyed<Index>));
+    }
+
+private:
+    struct SFree
+    {
+        void operator()(SKeyed<Index>* entries) const { std::free(entries); }
+    };
+    std::unique_ptr<SKeyed<Index>[], SFree> m_pEntries;
+    size_t m_Count;
+};
+
 // Whether positions of the list fit in 4 bytes.
 inline bool HasSmallPositions(const std::vector<char*>& records)
 {
@@ -84,6 +125,17 @@ inline bool HasSmallPositions(const std::vector<char*>& records)
 template <typename Index>
 CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CRecordOrder& order,
                                   const CExecution& execution = CExecution());
+// The same, sorted through key, which must be fitted to records (and may be fitted to other
+// lists too) and encode order.
+template <typename Index>
+CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CRecordOrder& order,
+                                  const CSortKey& key, const CExecution& execution = CExecution());
+
+// The same set as SortedSet by the order that key encodes, as words; key must be whole and
+// fitted to records (and may be fitted to other lists too).
+template <typename Index>
+CSortedWords<Index> SortedWords(const std::vector<char*>& records, const CSortKey& key,
+                                const CExecution& execution = CExecution());
 
 // The first record of each key of the list, in list order, into distinct; or false, with distinct
 // empty, when the list turns out to hold many keys and fewer than three of four of its records

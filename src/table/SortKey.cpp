@@ -24,11 +24,28 @@ const size_t kMostRankedTexts = size_t(1) << 16;
 
 }  // namespace
 
-bool CTextRanks::Collect(const std::vector<char*>& records, const SField& field, size_t most)
+bool CTextRanks::Collect(const std::vector<const std::vector<char*>*>& lists, const SField& field,
+                         size_t most)
 {
     m_Field = field;
     m_Slots.assign(64, SSlot{nullptr, 0, 0});
     m_Count = 0;
+    for (const std::vector<char*>* records : lists)
+    {
+        if (!Add(*records, most))
+        {
+            m_Slots.clear();
+            m_Count = 0;
+            return false;
+        }
+    }
+    SetRanks();
+    return true;
+}
+
+bool CTextRanks::Add(const std::vector<char*>& records, size_t most)
+{
+    const SField& field = m_Field;
     for (const char* record : records)
     {
         const char* text = field.Text(record);
@@ -47,8 +64,6 @@ bool CTextRanks::Collect(const std::vector<char*>& records, const SField& field,
         }
         if (m_Count == most)
         {
-            m_Slots.clear();
-            m_Count = 0;
             return false;
         }
         m_Slots[slot] = SSlot{text, static_cast<uint32_t>(length), 0};
@@ -71,7 +86,12 @@ bool CTextRanks::Collect(const std::vector<char*>& records, const SField& field,
             }
         }
     }
-    // Ranks in the order of texts: by unsigned bytes, a text before the longer ones it begins.
+    return true;
+}
+
+// Ranks in the order of texts: by unsigned bytes, a text before the longer ones it begins.
+void CTextRanks::SetRanks()
+{
     std::vector<SSlot*> ordered;
     ordered.reserve(m_Count);
     for (SSlot& entry : m_Slots)
@@ -88,41 +108,48 @@ bool CTextRanks::Collect(const std::vector<char*>& records, const SField& field,
     {
         ordered[rank]->rank = static_cast<uint32_t>(rank);
     }
-    return true;
 }
 
-CSortKey::CSortKey(const CRecordLayout& layout, const std::vector<char*>& records)
+CSortKey::CSortKey(const CRecordLayout& layout, const std::vector<const std::vector<char*>*>& lists)
 {
     // The lowest and highest value of each int field, in one pass over the records.
     const std::vector<SField>& fields = layout.GetFields();
     std::vector<std::pair<int, int>> ranges(
         fields.size(), {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
-    for (const char* record : records)
+    for (const std::vector<char*>* records : lists)
     {
-        for (size_t f = 0; f < fields.size(); ++f)
+        for (const char* record : *records)
         {
-            if (fields[f].isInt)
+            for (size_t f = 0; f < fields.size(); ++f)
             {
-                const int value = fields[f].ReadInt(record);
-                ranges[f].first = std::min(ranges[f].first, value);
-                ranges[f].second = std::max(ranges[f].second, value);
+                if (fields[f].isInt)
+                {
+                    const int value = fields[f].ReadInt(record);
+                    ranges[f].first = std::min(ranges[f].first, value);
+                    ranges[f].second = std::max(ranges[f].second, value);
+                }
             }
         }
     }
-    Lay(fields, ranges, records, false);
+    Lay(fields, ranges, lists, false);
     // Ranking texts costs two lookups a record; it pays only where the texts' bytes leave the
     // first words of many records equal, which a sample shows: a list whose leading columns
     // tell nearly every record apart (a unique key) never needs it.
-    if (!IsWhole() && WordsTieInSample(records))
+    if (!IsWhole() && std::any_of(lists.begin(), lists.end(),
+                                  [this](const std::vector<char*>* records)
+                                  { return WordsTieInSample(*records); }))
     {
-        Lay(fields, ranges, records, true);
+        Lay(fields, ranges, lists, true);
     }
 }
 
 void CSortKey::Lay(const std::vector<SField>& fields,
                    const std::vector<std::pair<int, int>>& ranges,
-                   const std::vector<char*>& records, bool rankTexts)
+                   const std::vector<const std::vector<char*>*>& lists, bool rankTexts)
 {
+    const bool empty =
+        std::all_of(lists.begin(), lists.end(),
+                    [](const std::vector<char*>* records) { return records->empty(); });
     m_Segments.clear();
     m_Ranks.clear();
     m_Bits = 0;
@@ -135,16 +162,15 @@ void CSortKey::Lay(const std::vector<SField>& fields,
             // The distance between two ints always fits in 32 bits, taken as unsigned.
             segment.encoding = EEncoding::DISTANCE;
             segment.low = static_cast<uint32_t>(ranges[f].first);
-            segment.bits = records.empty()
-                               ? 0
-                               : BitsFor(static_cast<uint32_t>(ranges[f].second) - segment.low);
+            segment.bits =
+                empty ? 0 : BitsFor(static_cast<uint32_t>(ranges[f].second) - segment.low);
         }
         else if (rankTexts && m_Bits < 64)
         {
             // Fields that begin past the first 64 bits are never encoded: their texts need no
             // ranks, and their length only tells that the key is longer.
             CTextRanks ranks;
-            if (ranks.Collect(records, field, kMostRankedTexts))
+            if (ranks.Collect(lists, field, kMostRankedTexts))
             {
                 segment.encoding = EEncoding::RANK;
                 segment.bits = BitsFor(ranks.GetCount() == 0 ? 0 : ranks.GetCount() - 1);

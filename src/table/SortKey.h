@@ -15,8 +15,10 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 class CTextRanks
 {
 public:
-    // The texts of field in records; false, holding nothing, when they are more than most.
-    bool Collect(const std::vector<char*>& records, const SField& field, size_t most);
+    // The texts of field in the records of lists; false, holding nothing, when they are more
+    // than most.
+    bool Collect(const std::vector<const std::vector<char*>*>& lists, const SField& field,
+                 size_t most);
 
     size_t GetCount() const { return m_Count; }
     // The rank of the field's text in record, which must be one of the texts collected.
@@ -37,6 +39,10 @@ public:
     }
 
 private:
+    // The texts of records not yet collected, while they are at most most.
+    bool Add(const std::vector<char*>& records, size_t most);
+    void SetRanks();
+
     struct SSlot
     {
         const char* text;  // nullptr when free
@@ -78,7 +84,13 @@ class CSortKey
 {
 public:
     // Fitted to the records, which are the only ones that Word may be given, of the layout.
-    CSortKey(const CRecordLayout& layout, const std::vector<char*>& records);
+    CSortKey(const CRecordLayout& layout, const std::vector<char*>& records)
+        : CSortKey(layout, std::vector<const std::vector<char*>*>{&records})
+    {
+    }
+    // Fitted to the records of several lists at once, so that the words of records of
+    // different lists compare as the records do (the operands of a merge).
+    CSortKey(const CRecordLayout& layout, const std::vector<const std::vector<char*>*>& lists);
 
     // The first 64 bits of the record's key, the first bit highest.
     uint64_t Word(const char* record) const;
@@ -105,9 +117,10 @@ private:
     // The segments of the fields, each int in the bits of its range, each text by its bytes or,
     // where rankTexts, by its rank among the records' texts.
     void Lay(const std::vector<SField>& fields, const std::vector<std::pair<int, int>>& ranges,
-             const std::vector<char*>& records, bool rankTexts);
-    // Whether words of records spread over the list tie: with a sample of a few thousand, any
-    // tie means that many records of the whole list tie.
+             const std::vector<const std::vector<char*>*>& lists, bool rankTexts);
+    // Whether words of records spread over one list tie: with a sample of a few thousand, any
+    // tie means that many records of the whole list tie. Lists are sampled each on its own:
+    // the same record in two lists is no tie that sorting one of them meets.
     bool WordsTieInSample(const std::vector<char*>& records) const;
 
     std::vector<SSegment> m_Segments;  // those that begin within the first 64 bits

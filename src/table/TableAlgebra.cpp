@@ -104,13 +104,13 @@ void Copy(const CTable& source, CTable& result)
 namespace
 {
 
-// Walks both operands as sorted sets by left's order, as a merge of two sorted lists. Every
-// record taken into the result is handed to emit; right's records have left's layout. The sets
-// hand back the memory of what has been read as the result grows.
-template <bool kUnion, typename Index, typename Emit>
-void Merge(CSortedPositions<Index>& leftSet, const std::vector<char*>& left,
-           CSortedPositions<Index>& rightSet, const std::vector<char*>& right,
-           const CRecordOrder& order, Emit emit)
+// Walks both operands as sorted sets (CSortedPositions or CSortedWords) by left's order, as a
+// merge of two sorted lists: compare(l, r) orders entry l of leftSet against entry r of
+// rightSet. Every record taken into the result is handed to emit; right's records have left's
+// layout. The sets hand back the memory of what has been read as the result grows.
+template <bool kUnion, typename Set, typename Compare, typename Emit>
+void Merge(Set& leftSet, const std::vector<char*>& left, Set& rightSet,
+           const std::vector<char*>& right, Compare compare, Emit emit)
 {
     const size_t kReleaseEvery = size_t(1) << 16;
     size_t l = 0, r = 0;
@@ -130,7 +130,7 @@ void Merge(CSortedPositions<Index>& leftSet, const std::vector<char*>& left,
         PrefetchAhead(rightSet, right, r);
         char* leftRecord = left[leftSet[l]];
         char* rightRecord = right[rightSet[r]];
-        int comparison = order.Compare(leftRecord, rightRecord);
+        const int comparison = compare(l, r);
         if (comparison < 0)
         {
             emit(leftRecord);
@@ -168,33 +168,58 @@ void Merge(CSortedPositions<Index>& leftSet, const std::vector<char*>& left,
     }
 }
 
+// Room for the most the result can hold: the pages that it does not fill are never touched, so
+// they cost address space but no memory, and the merge runs once instead of counting first.
 // The result shares the operands' records instead of copying them: it keeps their records
 // alive, and nothing writes a record once it is listed.
+void PrepareMerged(const CTable& left, const CTable& right, size_t most, CTable& result)
+{
+    result.ReserveRecords(most);
+    result.ShareRecordsOf(left);
+    result.ShareRecordsOf(right);
+}
+
+// Where one key fitted to both operands is whole, the sets keep their words and the merge
+// compares those alone. Each operand is sorted in turn on every thread: sorting both at once
+// would hold the sort keys of both, more than the merge holds. The larger goes first, while
+// nothing else is held.
 template <bool kUnion, typename Index>
 void MergeSets(const CTable& left, const CTable& right, CTable& result, const CExecution& execution)
 {
     const CRecordOrder order(left.GetSchema());
     const std::vector<char*>& leftRecords = left.GetRecords();
     const std::vector<char*>& rightRecords = right.GetRecords();
-    // One operand after the other, each on every thread: sorting both at once would hold the
-    // sort keys of both (12 bytes a record), more than all that the merge holds. The larger goes
-    // first, while nothing else is held.
     const bool leftFirst = leftRecords.size() >= rightRecords.size();
-    CSortedPositions<Index> first =
-        SortedSet<Index>(leftFirst ? leftRecords : rightRecords, order, execution);
-    CSortedPositions<Index> second =
-        SortedSet<Index>(leftFirst ? rightRecords : leftRecords, order, execution);
+    const std::vector<char*>& firstRecords = leftFirst ? leftRecords : rightRecords;
+    const std::vector<char*>& secondRecords = leftFirst ? rightRecords : leftRecords;
+    CTable* target = &result;
+    auto insert = [target](char* record) { target->Insert(record); };
+    const CSortKey key(order.GetLayout(),
+                       std::vector<const std::vector<char*>*>{&leftRecords, &rightRecords});
+    if (key.IsWhole())
+    {
+        CSortedWords<Index> first = SortedWords<Index>(firstRecords, key, execution);
+        CSortedWords<Index> second = SortedWords<Index>(secondRecords, key, execution);
+        CSortedWords<Index>& leftSet = leftFirst ? first : second;
+        CSortedWords<Index>& rightSet = leftFirst ? second : first;
+        PrepareMerged(left, right, leftSet.GetCount() + (kUnion ? rightSet.GetCount() : 0), result);
+        auto compare = [&leftSet, &rightSet](size_t l, size_t r)
+        {
+            const uint64_t leftWord = leftSet.Word(l);
+            const uint64_t rightWord = rightSet.Word(r);
+            return leftWord < rightWord ? -1 : leftWord == rightWord ? 0 : 1;
+        };
+        Merge<kUnion>(leftSet, leftRecords, rightSet, rightRecords, compare, insert);
+        return;
+    }
+    CSortedPositions<Index> first = SortedSet<Index>(firstRecords, order, key, execution);
+    CSortedPositions<Index> second = SortedSet<Index>(secondRecords, order, key, execution);
     CSortedPositions<Index>& leftSet = leftFirst ? first : second;
     CSortedPositions<Index>& rightSet = leftFirst ? second : first;
-    // Room for the most the result can hold: the pages that it does not fill are never touched,
-    // so they cost address space but no memory, and the merge runs once instead of counting
-    // first.
-    result.ReserveRecords(leftSet.GetCount() + (kUnion ? rightSet.GetCount() : 0));
-    result.ShareRecordsOf(left);
-    result.ShareRecordsOf(right);
-    CTable* target = &result;
-    Merge<kUnion>(leftSet, leftRecords, rightSet, rightRecords, order,
-                  [target](char* record) { target->Insert(record); });
+    PrepareMerged(left, right, leftSet.GetCount() + (kUnion ? rightSet.GetCount() : 0), result);
+    auto compare = [&](size_t l, size_t r)
+    { return order.Compare(leftRecords[leftSet[l]], rightRecords[rightSet[r]]); };
+    Merge<kUnion>(leftSet, leftRecords, rightSet, rightRecords, compare, insert);
 }
 
 template <bool kUnion>

@@ -297,9 +297,9 @@ TEST(AlgebraTest, IncompatibleLayoutsAreRefused)
 using Row = std::pair<int, std::string>;
 
 std::unique_ptr<CTable> RowTable(const std::string& name, const char* intName, const char* textName,
-                                 const std::vector<Row>& rows)
+                                 const std::vector<Row>& rows, int textLength = 2)
 {
-    std::unique_ptr<CTable> table = MakeTable(name, {{intName, kInt}, {textName, 2}});
+    std::unique_ptr<CTable> table = MakeTable(name, {{intName, kInt}, {textName, textLength}});
     for (const Row& row : rows)
     {
         AddRow(*table, {std::to_string(row.first), row.second});
@@ -357,6 +357,12 @@ TEST(AlgebraTest, OperationsMatchANaiveModelOnRandomTables)
         ASSERT_EQ(RowsOf(*sum), expectedUnion) << "round " << round;
         ASSERT_EQ(RowsOf(*difference), expectedMinus) << "round " << round;
         EXPECT_EQ(Layout(*sum), (Strings{"n int@0", "s char(2)@4"}));
+        // A text too long for the operands' records to fit one sort word: the merge compares
+        // the records themselves instead of their words.
+        std::unique_ptr<CTable> leftLong = RowTable("L", "n", "s", leftRows, 9);
+        std::unique_ptr<CTable> rightLong = RowTable("R", "m", "t", rightRows, 9);
+        ASSERT_EQ(RowsOf(*UnionTable(*leftLong, *rightLong)), expectedUnion) << "round " << round;
+        ASSERT_EQ(RowsOf(*MinusTable(*leftLong, *rightLong)), expectedMinus) << "round " << round;
 
         // Projections are sorted sets already; the operations must agree on them too.
         std::unique_ptr<CTable> leftSorted = ProjectOn(*left, {"n", "s"});

@@ -141,6 +141,54 @@ TEST(SortKeyTest, WordsOrderAsRecordsOnRandomRecords)
     }
 }
 
+// All pairs of records of two lists, ordered by a key fitted to both.
+::testing::AssertionResult OrdersBothLists(const CTable& first, const CTable& second, bool& whole)
+{
+    const CRecordOrder order(first.GetSchema());
+    const CSortKey key(order.GetLayout(), std::vector<const std::vector<char*>*>{
+                                              &first.GetRecords(), &second.GetRecords()});
+    whole = key.IsWhole();
+    std::vector<char*> both = first.GetRecords();
+    both.insert(both.end(), second.GetRecords().begin(), second.GetRecords().end());
+    for (const char* one : both)
+    {
+        for (const char* other : both)
+        {
+            ::testing::AssertionResult ordered = OrdersAsRecords(key, order, one, other);
+            if (!ordered)
+            {
+                return ordered;
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A key fitted to two lists at once, as a merge's operands share one, orders the records of
+// both against each other, though each list holds values and texts that the other lacks: on
+// random records, and where the texts are ranked, over the texts of both.
+TEST(SortKeyTest, AKeyOfTwoListsOrdersAcrossThem)
+{
+    std::mt19937 random(43);
+    bool whole = false;
+    for (const SLayout& layout : kLayouts)
+    {
+        SCOPED_TRACE(layout.what);
+        std::unique_ptr<CTable> first = RandomTable(random, layout.columns, 200, 3);
+        std::unique_ptr<CTable> second = RandomTable(random, layout.columns, 200, 40);
+        EXPECT_TRUE(OrdersBothLists(*first, *second, whole));
+    }
+    std::unique_ptr<CTable> first = MakeTable("T", {{"k", kInt}, {"name", 20}, {"v", kInt}});
+    std::unique_ptr<CTable> second = MakeTable("T", {{"k", kInt}, {"name", 20}, {"v", kInt}});
+    for (int i = 0; i < 400; ++i)
+    {
+        AddRow(*first, {std::to_string(i % 3), "name" + std::to_string(i % 5), "1"});
+        AddRow(*second, {std::to_string(i % 9), "name" + std::to_string(20 + i % 40), "2"});
+    }
+    EXPECT_TRUE(OrdersBothLists(*first, *second, whole));
+    EXPECT_TRUE(whole);
+}
+
 // Past 65536 distinct texts a field is encoded by its bytes instead of ranks; the words still
 // order as the records, across neighbours in record order and random pairs.
 TEST(SortKeyTest, WordsOrderAsRecordsWithManyDistinctTexts)
