@@ -158,7 +158,7 @@ public:
         }
         return m_pData.get() + m_Size;
     }
-    void Commit(char* end) { m_Size = static_cast<size_t>(end - m_pData.get()); }
+    void Commit(const char* end) { m_Size = static_cast<size_t>(end - m_pData.get()); }
     void Clear() { m_Size = 0; }
     size_t GetSize() const { return m_Size; }
     void WriteTo(std::ostream& out) const
