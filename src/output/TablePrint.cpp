@@ -152,7 +152,10 @@ public:
         {
             const size_t capacity = std::max(2 * m_Capacity, m_Size + count);
             std::unique_ptr<char[]> data(new char[capacity]);
-            std::memcpy(data.get(), m_pData.get(), m_Size);
+            if (m_Size != 0)
+            {
+                std::memcpy(data.get(), m_pData.get(), m_Size);
+            }
             m_pData = std::move(data);
             m_Capacity = capacity;
         }
