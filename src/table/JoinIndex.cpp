@@ -186,14 +186,16 @@ private:
 
     SMatches SearchByHalving(const Key& value) const
     {
-        const auto range = std::equal_range(m_Records.begin(), m_Records.end(), value,
-                                            [this](const auto& first, const auto& second)
-                                            { return Of(first) < Of(second); });
-        return SMatches{m_Records.data() + (range.first - m_Records.begin()),
-                        m_Records.data() + (range.second - m_Records.begin())};
+        const char* const* begin = m_Records.data();
+        const char* const* end = begin + m_Records.size();
+        const char* const* first = std::lower_bound(begin, end, value,
+                                                    [this](const char* record, const Key& wanted)
+                                                    { return RightKey(record) < wanted; });
+        const char* const* last = std::upper_bound(first, end, value,
+                                                   [this](const Key& wanted, const char* record)
+                                                   { return wanted < RightKey(record); });
+        return SMatches{first, last};
     }
-    Key Of(const char* record) const { return RightKey(record); }
-    static const Key& Of(const Key& value) { return value; }
 
     // A counting sort through the hash table, with no comparison of records: each key's
     // records counted in its slot, the slots given their places in m_Records one after the
