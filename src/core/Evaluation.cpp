@@ -71,23 +71,23 @@ bool CEvaluation::Plan(const std::vector<const CTable*>& tables)
 
 bool CEvaluation::Run()
 {
-    return Attempt(
-        [&]
-        {
-            m_pEvaluator =
-                std::make_unique<CPlanEvaluator>(m_File.GetPlan(), m_Inputs, m_Settings.execution);
-            m_pResult = &m_pEvaluator->Evaluate();
-        });
+    return RunPlan(false);
 }
 
 bool CEvaluation::RunLeavingRootJoin()
+{
+    return RunPlan(true);
+}
+
+bool CEvaluation::RunPlan(bool leaveRootJoin)
 {
     return Attempt(
         [&]
         {
             m_pEvaluator =
                 std::make_unique<CPlanEvaluator>(m_File.GetPlan(), m_Inputs, m_Settings.execution);
-            m_pResult = &m_pEvaluator->EvaluateLeavingRootJoin();
+            m_pResult = leaveRootJoin ? &m_pEvaluator->EvaluateLeavingRootJoin()
+                                      : &m_pEvaluator->Evaluate();
         });
 }
 

@@ -101,6 +101,9 @@ public:
     SDiagnostic GetErrorDiagnostic(CSourceLines& lines) const;
 
 private:
+    // Run, or RunLeavingRootJoin where leaveRootJoin.
+    bool RunPlan(bool leaveRootJoin);
+
     SEvaluationSettings m_Settings;
     CQueryFile m_File;
     std::unique_ptr<CReadNotes> m_pNotes;

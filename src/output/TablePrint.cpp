@@ -56,92 +56,8 @@ private:
 
 const size_t kBoundedLine = 1 << 12;
 
-// A chunk's printed text, in memory that is reused from chunk to chunk without being cleared.
-struct SChunkText
-{
-    std::unique_ptr<char[]> data;
-    size_t capacity = 0;
-    size_t size = 0;
-
-    char* Room(size_t count)
-    {
-        if (count > capacity)
-        {
-            data.reset(new char[count]);
-            capacity = count;
-        }
-        return data.get();
-    }
-};
-
-// The records from begin to end, each on its line, into text. Every line has at most
-// layout.PrintedSize() characters.
-void FormatBounded(const CRecordLayout& layout, const std::vector<char*>& records, size_t begin,
-                   size_t end, SChunkText& text)
-{
-    char* const start = text.Room((end - begin) * layout.PrintedSize());
-    char* out = start;
-    for (size_t r = begin; r < end; ++r)
-    {
-        PrefetchAhead(records, r);
-        out = layout.Print(out, records[r]);
-        *out++ = '\n';
-    }
-    text.size = static_cast<size_t>(out - start);
-}
-
-// Two threads format every other chunk of records while the records go out in order.
-void PrintInParallel(std::ostream& out, const CRecordLayout& layout,
-                     const std::vector<char*>& records, const CExecution& execution)
-{
-    const size_t kChunk = size_t(1) << 14;
-    SChunkText first;
-    SChunkText second;
-    for (size_t begin = 0; begin < records.size(); begin += 2 * kChunk)
-    {
-        const size_t middle = std::min(records.size(), begin + kChunk);
-        const size_t end = std::min(records.size(), middle + kChunk);
-        execution.RunAlongside(
-            [&, middle, end] { FormatBounded(layout, records, middle, end, second); },
-            [&, begin, middle]
-            {
-                FormatBounded(layout, records, begin, middle, first);
-                out.write(first.data.get(), static_cast<std::streamsize>(first.size));
-            });
-        out.write(second.data.get(), static_cast<std::streamsize>(second.size));
-    }
-}
-
-// Records whose lines have at most longestLine characters, which the buffer holds: one check
-// for room per record, not one per field.
-void PrintBounded(CPrintBuffer& buffer, const CRecordLayout& layout,
-                  const std::vector<char*>& records, size_t longestLine)
-{
-    for (size_t r = 0; r < records.size(); ++r)
-    {
-        PrefetchAhead(records, r);
-        char* end = layout.Print(buffer.Reserve(longestLine), records[r]);
-        *end++ = '\n';
-        buffer.Commit(end);
-    }
-}
-
-// Records whose lines may be longer than a buffer holds (a large char(N)): each line is made
-// to the length of what its fields hold.
-void PrintUnbounded(CPrintBuffer& buffer, const CRecordLayout& layout,
-                    const std::vector<char*>& records)
-{
-    std::string line;
-    for (const char* record : records)
-    {
-        line.clear();
-        layout.Append(line, record);
-        line += '\n';
-        buffer.Append(line.data(), line.size());
-    }
-}
-
-// Printed text that grows as it is written, kept from chunk to chunk without being cleared.
+// A chunk's printed text, in memory that grows as it is written and is reused from chunk to
+// chunk without being cleared.
 class CGrowingText
 {
 public:
@@ -175,6 +91,73 @@ private:
     size_t m_Size = 0;
 };
 
+// The records from begin to end, each on its line, into text. Every line has at most
+// layout.PrintedSize() characters.
+void FormatBounded(const CRecordLayout& layout, const std::vector<char*>& records, size_t begin,
+                   size_t end, CGrowingText& text)
+{
+    text.Clear();
+    char* out = text.Room((end - begin) * layout.PrintedSize());
+    for (size_t r = begin; r < end; ++r)
+    {
+        PrefetchAhead(records, r);
+        out = layout.Print(out, records[r]);
+        *out++ = '\n';
+    }
+    text.Commit(out);
+}
+
+// Two threads format every other chunk of records while the records go out in order.
+void PrintInParallel(std::ostream& out, const CRecordLayout& layout,
+                     const std::vector<char*>& records, const CExecution& execution)
+{
+    const size_t kChunk = size_t(1) << 14;
+    CGrowingText first;
+    CGrowingText second;
+    for (size_t begin = 0; begin < records.size(); begin += 2 * kChunk)
+    {
+        const size_t middle = std::min(records.size(), begin + kChunk);
+        const size_t end = std::min(records.size(), middle + kChunk);
+        execution.RunAlongside([&, middle, end]
+                               { FormatBounded(layout, records, middle, end, second); },
+                               [&, begin, middle]
+                               {
+                                   FormatBounded(layout, records, begin, middle, first);
+                                   first.WriteTo(out);
+                               });
+        second.WriteTo(out);
+    }
+}
+
+// Records whose lines have at most longestLine characters, which the buffer holds: one check
+// for room per record, not one per field.
+void PrintBounded(CPrintBuffer& buffer, const CRecordLayout& layout,
+                  const std::vector<char*>& records, size_t longestLine)
+{
+    for (size_t r = 0; r < records.size(); ++r)
+    {
+        PrefetchAhead(records, r);
+        char* end = layout.Print(buffer.Reserve(longestLine), records[r]);
+        *end++ = '\n';
+        buffer.Commit(end);
+    }
+}
+
+// Records whose lines may be longer than a buffer holds (a large char(N)): each line is made
+// to the length of what its fields hold.
+void PrintUnbounded(CPrintBuffer& buffer, const CRecordLayout& layout,
+                    const std::vector<char*>& records)
+{
+    std::string line;
+    for (const char* record : records)
+    {
+        line.clear();
+        layout.Append(line, record);
+        line += '\n';
+        buffer.Append(line.data(), line.size());
+    }
+}
+
 // Left records to a chunk of a join printed on two threads: a thread started per pair of chunks
 // costs little beside them.
 const size_t kJoinChunk = size_t(1) << 12;
@@ -196,8 +179,8 @@ void PrintJoinPart(std::ostream& out, const CRecordLayout& layout, size_t longes
 
 // Chunks of left records, two at a time: one thread prints the first straight to out while the
 // other formats the second into memory, written once the first is out. A chunk whose text grows
-// past a bound (a key that most right records share) is left to be printed first in the next
-// round, so that memory stays bounded whatever the join gives.
+// past a bound (a key that most right records share) is dropped and becomes the next chunk
+// printed straight to out, so that memory stays bounded whatever the join gives.
 void PrintJoinInParallel(std::ostream& out, const CRecordLayout& layout, size_t longestLine,
                          const CJoin& join, const CExecution& execution)
 {
