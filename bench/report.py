@@ -141,8 +141,9 @@ def introduction(results, what, plot_name):
         "- **floor**: `bench/floor.c`, which reads the whole input file into memory and writes "
         "as many bytes as raeval's output holds: the cost of moving the bytes and nothing else.",
         "- **before**, where measured: another build of raeval given to `bench/run.sh "
-        "--reference`, here the sources before the sort keys fitted to the list; each case "
-        "first checks that its output is byte for byte raeval's.",
+        "--reference`, here the sources of commit 30266a3, on which the shaped records were "
+        "first measured, before any of the work on them; each case first checks that its "
+        "output is byte for byte raeval's.",
         "",
         "The workloads named *-repeat*, *-text* and *-wide* run on records whose leading columns "
         "hold few values (see each table), at 1M rows and, where listed, 10M, without sqlite3: "
@@ -234,7 +235,7 @@ def goals_table(results):
         "Every workload at a million rows or more (records of D for the self-joins): DuckDB's "
         "time against raeval's, raeval's against the floor's, raeval's peak memory against its "
         "input and, at 10M, its time against its time at 1M. *before / raeval* is the time of "
-        "the build of the sources before the sort key (the *before* tool) against raeval's. "
+        "the *before* build against raeval's. "
         "The product's input is two small tables, so its memory is compared with nothing.",
         "",
         "| workload | rows | DuckDB / raeval | ≥ 2.5 | raeval / floor | ≤ 3 | "
