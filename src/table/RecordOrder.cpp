@@ -66,22 +66,27 @@ std::pair<uint64_t, uint64_t> FillKeys(const std::vector<char*>& records, const 
     return {low, high};
 }
 
-// Ascending by prefix. A large array is first spread in place into 256 buckets by the 8 bits
-// below the highest bit in which its prefixes differ (low and high are its extremes), so that
-// each bucket is sorted within the cache.
+// The lowest and highest prefix of count entries.
 template <typename Index>
-void SortByPrefix(SKeyed<Index>* keyed, size_t count, uint64_t low, uint64_t high,
-                  const CExecution& execution)
+std::pair<uint64_t, uint64_t> PrefixRange(const SKeyed<Index>* keyed, size_t count)
 {
-    if (count < 4096)
+    uint64_t low = std::numeric_limits<uint64_t>::max();
+    uint64_t high = 0;
+    for (size_t i = 0; i < count; ++i)
     {
-        std::sort(keyed, keyed + count, ByPrefix<Index>);
-        return;
+        low = std::min(low, keyed[i].prefix);
+        high = std::max(high, keyed[i].prefix);
     }
-    if (low == high)
-    {
-        return;
-    }
+    return {low, high};
+}
+
+// Spreads the entries in place into 256 buckets by the 8 bits below the highest bit in which
+// their prefixes differ (low and high are their extremes, which differ), and says where each
+// bucket ends.
+template <typename Index>
+void SpreadIntoBuckets(SKeyed<Index>* keyed, size_t count, uint64_t low, uint64_t high,
+                       size_t (&end)[256])
+{
     int top = 63;
     while (((low ^ high) >> top) == 0)
     {
@@ -91,7 +96,6 @@ void SortByPrefix(SKeyed<Index>* keyed, size_t count, uint64_t low, uint64_t hig
     auto bucketOf = [shift](const SKeyed<Index>& entry)
     { return static_cast<size_t>((entry.prefix >> shift) & 0xFF); };
     size_t next[256] = {};
-    size_t end[256];
     for (size_t i = 0; i < count; ++i)
     {
         ++next[bucketOf(keyed[i])];
@@ -118,14 +122,55 @@ void SortByPrefix(SKeyed<Index>* keyed, size_t count, uint64_t low, uint64_t hig
             }
         }
     }
-    // The buckets are independent: with a second thread, each sorts the buckets that hold about
-    // half of the entries.
+}
+
+// Below this many entries a comparison sort is faster than spreading them into buckets.
+const size_t kFewToSpread = 1024;
+
+// Ascending by prefix: spread into buckets by the highest bits in which the prefixes differ,
+// each bucket in turn, until a bucket is small enough to sort by comparisons. Each level costs
+// two passes over its entries, where comparisons would cost about ten for every 256-fold.
+template <typename Index>
+void SortSpread(SKeyed<Index>* keyed, size_t count)
+{
+    if (count < kFewToSpread)
+    {
+        std::sort(keyed, keyed + count, ByPrefix<Index>);
+        return;
+    }
+    const std::pair<uint64_t, uint64_t> range = PrefixRange(keyed, count);
+    if (range.first == range.second)
+    {
+        return;
+    }
+    size_t end[256];
+    SpreadIntoBuckets(keyed, count, range.first, range.second, end);
+    for (size_t bucket = 0, begin = 0; bucket < 256; begin = end[bucket++])
+    {
+        SortSpread(keyed + begin, end[bucket] - begin);
+    }
+}
+
+// Ascending by prefix, given the lowest and highest, on two threads where execution allows: the
+// buckets of the first spread are independent, and each thread takes those that hold about half
+// of the entries.
+template <typename Index>
+void SortByPrefix(SKeyed<Index>* keyed, size_t count, uint64_t low, uint64_t high,
+                  const CExecution& execution)
+{
+    if (count < kFewToSpread || low == high)
+    {
+        SortSpread(keyed, count);
+        return;
+    }
+    size_t end[256];
+    SpreadIntoBuckets(keyed, count, low, high, end);
     auto sortBuckets = [keyed, &end](size_t first, size_t last)
     {
         for (size_t bucket = first; bucket < last; ++bucket)
         {
             const size_t begin = bucket == 0 ? 0 : end[bucket - 1];
-            std::sort(keyed + begin, keyed + end[bucket], ByPrefix<Index>);
+            SortSpread(keyed + begin, end[bucket] - begin);
         }
     };
     size_t middle = 0;

@@ -205,6 +205,37 @@ TEST(SortedSetTest, LargeTablesMatchOneByOneSortedInsertion)
     }
 }
 
+// Buckets of more than a thousand entries are spread again by lower bits, level after level: a
+// list of many distinct values, and one whose values crowd a narrow band far below a few
+// outliers, which stretch the first spread so that nearly all land in one bucket.
+TEST(SortedSetTest, CrowdedBucketsAreSpreadAgain)
+{
+    std::mt19937 random(13);
+    std::uniform_int_distribution<int> anyInt(INT_MIN, INT_MAX);
+    std::uniform_int_distribution<int> band(0, 50000);
+    for (bool crowded : {false, true})
+    {
+        SCOPED_TRACE(crowded ? "crowded" : "spread");
+        std::unique_ptr<CTable> table = MakeTable("T", {{"a", kInt}});
+        std::set<int> values;
+        for (int i = 0; i < 400000; ++i)
+        {
+            const int value = !crowded        ? anyInt(random)
+                              : i % 1000 == 0 ? INT_MAX - i
+                                              : band(random);
+            values.insert(value);
+            AddRow(*table, {std::to_string(value)});
+        }
+        Strings expected;
+        for (int value : values)
+        {
+            expected.push_back(std::to_string(value));
+        }
+        std::unique_ptr<CTable> projected = ProjectTable(*table, table->GetSchema());
+        EXPECT_EQ(Rows(*projected), expected);
+    }
+}
+
 TEST(SortedSetTest, SortedInputIsKeptAsItIs)
 {
     std::unique_ptr<CTable> table = MakeTable("T", {{"a", kInt}, {"s", 12}});
