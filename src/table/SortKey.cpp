@@ -52,9 +52,8 @@ bool CTextRanks::Add(const std::vector<char*>& records, size_t most)
         const size_t length = field.TextLength(record);
         size_t mask = m_Slots.size() - 1;
         size_t slot = HashText(text, length) & mask;
-        while (
-            m_Slots[slot].text != nullptr &&
-            !(m_Slots[slot].length == length && std::memcmp(m_Slots[slot].text, text, length) == 0))
+        while (m_Slots[slot].text != nullptr &&
+               !(m_Slots[slot].length == length && SameText(m_Slots[slot].text, text, length)))
         {
             slot = (slot + 1) & mask;
         }

@@ -31,7 +31,7 @@ public:
         {
             const SSlot& entry = m_Slots[slot];
             if (entry.text != nullptr && entry.length == length &&
-                std::memcmp(entry.text, text, length) == 0)
+                SameText(entry.text, text, length))
             {
                 return entry.rank;
             }
@@ -50,21 +50,63 @@ private:
         uint32_t rank;
     };
 
-    static uint64_t HashText(const char* text, size_t length)
+    // Texts are hashed and compared a word at a time, without a library call for each: a text
+    // of 8 bytes or more as its whole words and the word that ends it (which overlaps the one
+    // before), a shorter one as one word with the bytes past it cleared. No read goes past the
+    // text or, for a short text, past its field.
+    static uint64_t Load(const char* bytes)
+    {
+        uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
+    }
+    uint64_t ShortWord(const char* text, size_t length) const
+    {
+        if (m_Field.size >= 8)
+        {
+            // The first length bytes in memory order, whatever the host's byte order.
+            static const char kPrefix[16] = {'\xFF', '\xFF', '\xFF', '\xFF',
+                                             '\xFF', '\xFF', '\xFF', '\xFF'};
+            return Load(text) & Load(kPrefix + 8 - length);
+        }
+        uint64_t word = 0;
+        for (size_t i = 0; i < length; ++i)
+        {
+            word |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+        }
+        return word;
+    }
+    uint64_t HashText(const char* text, size_t length) const
     {
         const uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
         uint64_t hash = length;
-        size_t i = 0;
-        for (; i + 8 <= length; i += 8)
+        if (length < 8)
         {
-            uint64_t word;
-            std::memcpy(&word, text + i, 8);
-            hash = (hash ^ word) * kMultiplier;
+            hash = (hash ^ ShortWord(text, length)) * kMultiplier;
+            return hash ^ (hash >> 32);
         }
-        uint64_t tail = 0;
-        std::memcpy(&tail, text + i, length - i);
-        hash = (hash ^ tail) * kMultiplier;
+        for (size_t i = 0; i + 8 < length; i += 8)
+        {
+            hash = (hash ^ Load(text + i)) * kMultiplier;
+        }
+        hash = (hash ^ Load(text + length - 8)) * kMultiplier;
         return hash ^ (hash >> 32);
+    }
+    // Whether two texts of length bytes are the same.
+    bool SameText(const char* first, const char* second, size_t length) const
+    {
+        if (length < 8)
+        {
+            return ShortWord(first, length) == ShortWord(second, length);
+        }
+        for (size_t i = 0; i + 8 < length; i += 8)
+        {
+            if (Load(first + i) != Load(second + i))
+            {
+                return false;
+            }
+        }
+        return Load(first + length - 8) == Load(second + length - 8);
     }
 
     SField m_Field = {};
