@@ -43,39 +43,63 @@ struct SFreeMemory
     void operator()(void* memory) const { std::free(memory); }
 };
 
-template <typename Index>
-bool ByPrefix(const SKeyed<Index>& first, const SKeyed<Index>& second)
+// What the sort orders an entry by: its word, and in a packed entry the position below it.
+template <typename Entry>
+uint64_t SortValue(const Entry& entry)
 {
-    return first.prefix < second.prefix;
+    return entry.prefix;
+}
+uint64_t SortValue(uint64_t packed)
+{
+    return packed;
 }
 
-// The keys of records [begin, end) of the list, and the lowest and highest prefix among them.
-template <typename Index>
+// The entry of a record's word and position.
+template <typename Entry>
+Entry MakeEntry(uint64_t word, size_t position);
+template <>
+SKeyed<uint32_t> MakeEntry(uint64_t word, size_t position)
+{
+    return SKeyed<uint32_t>{word, static_cast<uint32_t>(position)};
+}
+template <>
+SKeyed<uint64_t> MakeEntry(uint64_t word, size_t position)
+{
+    return SKeyed<uint64_t>{word, position};
+}
+template <>
+uint64_t MakeEntry(uint64_t word, size_t position)
+{
+    return word | position;
+}
+
+// The entries of records [begin, end) of the list, and the lowest and highest value that they
+// sort by.
+template <typename Entry>
 std::pair<uint64_t, uint64_t> FillKeys(const std::vector<char*>& records, const CSortKey& key,
-                                       SKeyed<Index>* keyed, size_t begin, size_t end)
+                                       Entry* keyed, size_t begin, size_t end)
 {
     uint64_t low = std::numeric_limits<uint64_t>::max();
     uint64_t high = 0;
     for (size_t i = begin; i < end; ++i)
     {
-        const uint64_t prefix = key.Word(records[i]);
-        keyed[i] = SKeyed<Index>{prefix, static_cast<Index>(i)};
-        low = std::min(low, prefix);
-        high = std::max(high, prefix);
+        keyed[i] = MakeEntry<Entry>(key.Word(records[i]), i);
+        low = std::min(low, SortValue(keyed[i]));
+        high = std::max(high, SortValue(keyed[i]));
     }
     return {low, high};
 }
 
 // The lowest and highest prefix of count entries.
-template <typename Index>
-std::pair<uint64_t, uint64_t> PrefixRange(const SKeyed<Index>* keyed, size_t count)
+template <typename Entry>
+std::pair<uint64_t, uint64_t> PrefixRange(const Entry* keyed, size_t count)
 {
     uint64_t low = std::numeric_limits<uint64_t>::max();
     uint64_t high = 0;
     for (size_t i = 0; i < count; ++i)
     {
-        low = std::min(low, keyed[i].prefix);
-        high = std::max(high, keyed[i].prefix);
+        low = std::min(low, SortValue(keyed[i]));
+        high = std::max(high, SortValue(keyed[i]));
     }
     return {low, high};
 }
@@ -83,9 +107,8 @@ std::pair<uint64_t, uint64_t> PrefixRange(const SKeyed<Index>* keyed, size_t cou
 // Spreads the entries in place into 256 buckets by the 8 bits below the highest bit in which
 // their prefixes differ (low and high are their extremes, which differ), and says where each
 // bucket ends.
-template <typename Index>
-void SpreadIntoBuckets(SKeyed<Index>* keyed, size_t count, uint64_t low, uint64_t high,
-                       size_t (&end)[256])
+template <typename Entry>
+void SpreadIntoBuckets(Entry* keyed, size_t count, uint64_t low, uint64_t high, size_t (&end)[256])
 {
     int top = 63;
     while (((low ^ high) >> top) == 0)
@@ -93,8 +116,8 @@ void SpreadIntoBuckets(SKeyed<Index>* keyed, size_t count, uint64_t low, uint64_
         --top;
     }
     const int shift = std::max(0, top - 7);
-    auto bucketOf = [shift](const SKeyed<Index>& entry)
-    { return static_cast<size_t>((entry.prefix >> shift) & 0xFF); };
+    auto bucketOf = [shift](const Entry& entry)
+    { return static_cast<size_t>((SortValue(entry) >> shift) & 0xFF); };
     size_t next[256] = {};
     for (size_t i = 0; i < count; ++i)
     {
@@ -129,17 +152,22 @@ const size_t kFewToSpread = 1024;
 
 // Ascending by prefix: spread into buckets by the highest bits in which the prefixes differ,
 // each bucket in turn, until a bucket is small enough to sort by comparisons. Each level costs
-// two passes over its entries, where comparisons would cost about ten for every 256-fold.
-template <typename Index>
-void SortSpread(SKeyed<Index>* keyed, size_t count)
+// two passes over its entries, where comparisons would cost about ten for every 256-fold. Entries
+// that differ in the bits of loose alone may stay in any order: a bucket of such entries is left
+// as it is (the positions of packed entries, which would otherwise be sorted too).
+template <typename Entry>
+void SortSpread(Entry* keyed, size_t count, uint64_t loose)
 {
     if (count < kFewToSpread)
     {
-        std::sort(keyed, keyed + count, ByPrefix<Index>);
+        // A lambda, not a function pointer, so that the comparison is inlined.
+        std::sort(keyed, keyed + count,
+                  [loose](const Entry& first, const Entry& second)
+                  { return (SortValue(first) & ~loose) < (SortValue(second) & ~loose); });
         return;
     }
     const std::pair<uint64_t, uint64_t> range = PrefixRange(keyed, count);
-    if (range.first == range.second)
+    if (((range.first ^ range.second) & ~loose) == 0)
     {
         return;
     }
@@ -147,30 +175,30 @@ void SortSpread(SKeyed<Index>* keyed, size_t count)
     SpreadIntoBuckets(keyed, count, range.first, range.second, end);
     for (size_t bucket = 0, begin = 0; bucket < 256; begin = end[bucket++])
     {
-        SortSpread(keyed + begin, end[bucket] - begin);
+        SortSpread(keyed + begin, end[bucket] - begin, loose);
     }
 }
 
 // Ascending by prefix, given the lowest and highest, on two threads where execution allows: the
 // buckets of the first spread are independent, and each thread takes those that hold about half
 // of the entries.
-template <typename Index>
-void SortByPrefix(SKeyed<Index>* keyed, size_t count, uint64_t low, uint64_t high,
+template <typename Entry>
+void SortByPrefix(Entry* keyed, size_t count, uint64_t low, uint64_t high, uint64_t loose,
                   const CExecution& execution)
 {
-    if (count < kFewToSpread || low == high)
+    if (count < kFewToSpread || ((low ^ high) & ~loose) == 0)
     {
-        SortSpread(keyed, count);
+        SortSpread(keyed, count, loose);
         return;
     }
     size_t end[256];
     SpreadIntoBuckets(keyed, count, low, high, end);
-    auto sortBuckets = [keyed, &end](size_t first, size_t last)
+    auto sortBuckets = [keyed, &end, loose](size_t first, size_t last)
     {
         for (size_t bucket = first; bucket < last; ++bucket)
         {
             const size_t begin = bucket == 0 ? 0 : end[bucket - 1];
-            SortSpread(keyed + begin, end[bucket] - begin);
+            SortSpread(keyed + begin, end[bucket] - begin, loose);
         }
     };
     size_t middle = 0;
@@ -189,19 +217,21 @@ void SortByPrefix(SKeyed<Index>* keyed, size_t count, uint64_t low, uint64_t hig
     }
 }
 
-// The records' keys, ascending by word, in a malloc'd array of as many entries as records.
-template <typename Index>
+// The records' entries, ascending by word, in a malloc'd array of as many entries as records;
+// entries of equal words in any order where loose holds their positions' bits.
+template <typename Entry>
 std::unique_ptr<void, SFreeMemory> SortedKeys(const std::vector<char*>& records,
-                                              const CSortKey& key, const CExecution& execution)
+                                              const CSortKey& key, const CExecution& execution,
+                                              uint64_t loose = 0)
 {
     const size_t count = records.size();
-    size_t bytes = std::max<size_t>(count, 1) * sizeof(SKeyed<Index>);
+    size_t bytes = std::max<size_t>(count, 1) * sizeof(Entry);
     std::unique_ptr<void, SFreeMemory> memory(AllocateBlock(bytes));
     if (memory == nullptr)
     {
         throw std::bad_alloc();
     }
-    SKeyed<Index>* keyed = static_cast<SKeyed<Index>*>(memory.get());
+    Entry* keyed = static_cast<Entry*>(memory.get());
     std::pair<uint64_t, uint64_t> range;
     if (execution.IsParallel() && count >= kParallelRecords)
     {
@@ -216,7 +246,7 @@ std::unique_ptr<void, SFreeMemory> SortedKeys(const std::vector<char*>& records,
     {
         range = FillKeys(records, key, keyed, 0, count);
     }
-    SortByPrefix(keyed, count, range.first, range.second, execution);
+    SortByPrefix(keyed, count, range.first, range.second, loose, execution);
     return memory;
 }
 
@@ -246,6 +276,38 @@ bool IsAscending(const std::vector<char*>& records, const CRecordOrder& order)
     return true;
 }
 
+// The bits of packed entries of count records that hold the position.
+uint64_t PositionMask(size_t count)
+{
+    const size_t bits = BitsFor(count == 0 ? 0 : count - 1);
+    return bits == 0 ? 0 : ~uint64_t{0} >> (64 - bits);
+}
+
+// The records' packed entries, ascending, with the first of each run of equal words handed to
+// keep(front, i, entry) in order, i counting from 0 and front the entries' memory, which keep
+// may write up to the entry being read. Returns that memory, of as many entries as records, and
+// the count kept.
+template <typename Keep>
+std::pair<std::unique_ptr<void, SFreeMemory>, size_t> EachPackedWord(
+    const std::vector<char*>& records, const CSortKey& key, uint64_t mask,
+    const CExecution& execution, Keep keep)
+{
+    std::unique_ptr<void, SFreeMemory> memory = SortedKeys<uint64_t>(records, key, execution, mask);
+    const uint64_t* packed = static_cast<const uint64_t*>(memory.get());
+    size_t kept = 0;
+    uint64_t last = 0;
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        const uint64_t entry = packed[i];
+        if (kept == 0 || (entry & ~mask) != last)
+        {
+            last = entry & ~mask;
+            keep(memory.get(), kept++, entry);
+        }
+    }
+    return {std::move(memory), kept};
+}
+
 }  // namespace
 
 // An ascending list is told before a key is fitted to it.
@@ -269,7 +331,22 @@ CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CReco
     {
         return CSortedPositions<Index>(count);
     }
-    std::unique_ptr<void, SFreeMemory> memory = SortedKeys<Index>(records, key, execution);
+    if (key.LeavesRoomFor(count))
+    {
+        // Each position kept is written over the front, where the entries have been read.
+        const uint64_t mask = PositionMask(count);
+        auto [memory, kept] =
+            EachPackedWord(records, key, mask, execution,
+                           [mask](void* front, size_t i, uint64_t entry)
+                           {
+                               const Index position = static_cast<Index>(entry & mask);
+                               std::memcpy(static_cast<char*>(front) + i * sizeof(Index), &position,
+                                           sizeof(Index));
+                           });
+        Shrink(memory, kept, sizeof(Index));
+        return CSortedPositions<Index>(static_cast<Index*>(memory.release()), kept);
+    }
+    std::unique_ptr<void, SFreeMemory> memory = SortedKeys<SKeyed<Index>>(records, key, execution);
     SKeyed<Index>* keyed = static_cast<SKeyed<Index>*>(memory.get());
 
     // Runs of equal prefixes are ordered by the whole records, and equal records dropped. The
@@ -318,7 +395,7 @@ CSortedWords<Index> SortedWords(const std::vector<char*>& records, const CSortKe
                                 const CExecution& execution)
 {
     assert(key.IsWhole());
-    std::unique_ptr<void, SFreeMemory> memory = SortedKeys<Index>(records, key, execution);
+    std::unique_ptr<void, SFreeMemory> memory = SortedKeys<SKeyed<Index>>(records, key, execution);
     SKeyed<Index>* keyed = static_cast<SKeyed<Index>*>(memory.get());
     size_t kept = 0;
     for (size_t i = 0; i < records.size(); ++i)
@@ -330,6 +407,18 @@ CSortedWords<Index> SortedWords(const std::vector<char*>& records, const CSortKe
     }
     Shrink(memory, kept, sizeof(SKeyed<Index>));
     return CSortedWords<Index>(static_cast<SKeyed<Index>*>(memory.release()), kept);
+}
+
+CPackedWords SortedPackedWords(const std::vector<char*>& records, const CSortKey& key,
+                               const CExecution& execution)
+{
+    assert(key.LeavesRoomFor(records.size()));
+    const uint64_t mask = PositionMask(records.size());
+    auto [memory, kept] = EachPackedWord(records, key, mask, execution,
+                                         [](void* front, size_t i, uint64_t entry)
+                                         { static_cast<uint64_t*>(front)[i] = entry; });
+    Shrink(memory, kept, sizeof(uint64_t));
+    return CPackedWords(static_cast<uint64_t*>(memory.release()), kept, mask);
 }
 
 template CSortedPositions<uint32_t> SortedSet(const std::vector<char*>&, const CRecordOrder&,

@@ -114,6 +114,34 @@ private:
     size_t m_Count;
 };
 
+// The same set, each entry one 64-bit word: the key's word, which leaves its lowest bits free
+// (CSortKey::LeavesRoomFor), with the position in them. 8 bytes an entry instead of 12, and
+// sorted as plain integers.
+class CPackedWords
+{
+public:
+    // Takes the malloc'd array of count entries; positionMask covers the positions' bits.
+    CPackedWords(uint64_t* entries, size_t count, uint64_t positionMask)
+        : m_pEntries(entries), m_Count(count), m_PositionMask(positionMask)
+    {
+    }
+
+    size_t GetCount() const { return m_Count; }
+    size_t operator[](size_t i) const { return m_pEntries[i] & m_PositionMask; }
+    uint64_t Word(size_t i) const { return m_pEntries[i] & ~m_PositionMask; }
+    // As CSortedPositions::ReleaseBefore.
+    void ReleaseBefore(size_t index) { ReleasePages(m_pEntries.get(), index * sizeof(uint64_t)); }
+
+private:
+    struct SFree
+    {
+        void operator()(uint64_t* entries) const { std::free(entries); }
+    };
+    std::unique_ptr<uint64_t[], SFree> m_pEntries;
+    size_t m_Count;
+    uint64_t m_PositionMask;
+};
+
 // Whether positions of the list fit in 4 bytes.
 inline bool HasSmallPositions(const std::vector<char*>& records)
 {
@@ -136,6 +164,11 @@ CSortedPositions<Index> SortedSet(const std::vector<char*>& records, const CReco
 template <typename Index>
 CSortedWords<Index> SortedWords(const std::vector<char*>& records, const CSortKey& key,
                                 const CExecution& execution = CExecution());
+
+// The same as packed words; key must leave room for positions of records
+// (CSortKey::LeavesRoomFor).
+CPackedWords SortedPackedWords(const std::vector<char*>& records, const CSortKey& key,
+                               const CExecution& execution = CExecution());
 
 // The first record of each key of the list, in list order, into distinct; or false, with distinct
 // empty, when the list turns out to hold many keys and fewer than three of four of its records

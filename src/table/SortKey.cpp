@@ -7,17 +7,6 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 namespace
 {
 
-// Bits that tell apart the values 0 to largest.
-size_t BitsFor(uint64_t largest)
-{
-    size_t bits = 0;
-    while (bits < 64 && (largest >> bits) != 0)
-    {
-        ++bits;
-    }
-    return bits;
-}
-
 // A field takes a rank only when its texts are this few: the table of them stays within the
 // cache, and a list of distinct texts gives up after this many.
 const size_t kMostRankedTexts = size_t(1) << 16;

@@ -9,6 +9,17 @@
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
+// Bits that tell apart the values 0 to largest.
+inline size_t BitsFor(uint64_t largest)
+{
+    size_t bits = 0;
+    while (bits < 64 && (largest >> bits) != 0)
+    {
+        ++bits;
+    }
+    return bits;
+}
+
 // The distinct texts of one char(N) field over a record list, each with its rank among them in
 // the order of texts (strcmp's), so that a text's rank orders as the text does and takes a few
 // bits instead of its N + 1 bytes. The texts stay in the records, which must outlive it.
@@ -138,6 +149,12 @@ public:
     uint64_t Word(const char* record) const;
     // Whether the first 64 bits are the whole key: equal words mean equal records.
     bool IsWhole() const { return m_Bits <= 64; }
+    // Whether the key is whole and leaves the word's lowest bits free for the positions in a
+    // list of count records: those bits of every word are zero.
+    bool LeavesRoomFor(size_t count) const
+    {
+        return m_Bits + BitsFor(count == 0 ? 0 : count - 1) <= 64;
+    }
 
 private:
     enum class EEncoding

@@ -179,10 +179,26 @@ void PrepareMerged(const CTable& left, const CTable& right, size_t most, CTable&
     result.ShareRecordsOf(right);
 }
 
+// The merge of sets sorted by the words of one whole key, which compares those alone.
+template <bool kUnion, typename Set>
+void MergeWords(const CTable& left, const CTable& right, Set& leftSet, Set& rightSet,
+                CTable& result)
+{
+    PrepareMerged(left, right, leftSet.GetCount() + (kUnion ? rightSet.GetCount() : 0), result);
+    auto compare = [&leftSet, &rightSet](size_t l, size_t r)
+    {
+        const uint64_t leftWord = leftSet.Word(l);
+        const uint64_t rightWord = rightSet.Word(r);
+        return leftWord < rightWord ? -1 : leftWord == rightWord ? 0 : 1;
+    };
+    Merge<kUnion>(leftSet, left.GetRecords(), rightSet, right.GetRecords(), compare,
+                  [&result](char* record) { result.Insert(record); });
+}
+
 // Where one key fitted to both operands is whole, the sets keep their words and the merge
-// compares those alone. Each operand is sorted in turn on every thread: sorting both at once
-// would hold the sort keys of both, more than the merge holds. The larger goes first, while
-// nothing else is held.
+// compares those alone; packed with the positions where the key leaves room for them. Each operand
+// is sorted in turn on every thread: sorting both at once would hold the sort keys of both, more
+// than the merge holds. The larger goes first, while nothing else is held.
 template <bool kUnion, typename Index>
 void MergeSets(const CTable& left, const CTable& right, CTable& result, const CExecution& execution)
 {
@@ -196,20 +212,20 @@ void MergeSets(const CTable& left, const CTable& right, CTable& result, const CE
     auto insert = [target](char* record) { target->Insert(record); };
     const CSortKey key(order.GetLayout(),
                        std::vector<const std::vector<char*>*>{&leftRecords, &rightRecords});
+    if (key.LeavesRoomFor(firstRecords.size()))
+    {
+        CPackedWords first = SortedPackedWords(firstRecords, key, execution);
+        CPackedWords second = SortedPackedWords(secondRecords, key, execution);
+        MergeWords<kUnion>(left, right, leftFirst ? first : second, leftFirst ? second : first,
+                           result);
+        return;
+    }
     if (key.IsWhole())
     {
         CSortedWords<Index> first = SortedWords<Index>(firstRecords, key, execution);
         CSortedWords<Index> second = SortedWords<Index>(secondRecords, key, execution);
-        CSortedWords<Index>& leftSet = leftFirst ? first : second;
-        CSortedWords<Index>& rightSet = leftFirst ? second : first;
-        PrepareMerged(left, right, leftSet.GetCount() + (kUnion ? rightSet.GetCount() : 0), result);
-        auto compare = [&leftSet, &rightSet](size_t l, size_t r)
-        {
-            const uint64_t leftWord = leftSet.Word(l);
-            const uint64_t rightWord = rightSet.Word(r);
-            return leftWord < rightWord ? -1 : leftWord == rightWord ? 0 : 1;
-        };
-        Merge<kUnion>(leftSet, leftRecords, rightSet, rightRecords, compare, insert);
+        MergeWords<kUnion>(left, right, leftFirst ? first : second, leftFirst ? second : first,
+                           result);
         return;
     }
     CSortedPositions<Index> first = SortedSet<Index>(firstRecords, order, key, execution);

@@ -248,4 +248,45 @@ TEST(SortKeyTest, FewValuesMakeAWholeKey)
     }
 }
 
+// A whole key leaves its lowest bits free for positions only while both fit in 64 bits: a key
+// of 32 bits (the whole int range) has room for 2^32 positions, not one more; a key of 1 bit for
+// 2^63; a key longer than a word for none.
+TEST(SortKeyTest, RoomForPositionsBelowTheKey)
+{
+    struct SCase
+    {
+        const char* what;
+        std::vector<std::string> values;
+        size_t fits;
+    };
+    const SCase cases[] = {
+        {"the whole int range",
+         {std::to_string(INT_MIN), std::to_string(INT_MAX)},
+         size_t(1) << 32},
+        {"two neighbours", {"7", "8"}, size_t(1) << 63},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        std::unique_ptr<CTable> table = MakeTable("T", {{"a", kInt}});
+        for (const std::string& value : test.values)
+        {
+            AddRow(*table, {value});
+        }
+        const CRecordOrder order(table->GetSchema());
+        const CSortKey key(order.GetLayout(), table->GetRecords());
+        EXPECT_TRUE(key.LeavesRoomFor(0));
+        EXPECT_TRUE(key.LeavesRoomFor(1));
+        EXPECT_TRUE(key.LeavesRoomFor(test.fits));
+        EXPECT_FALSE(key.LeavesRoomFor(test.fits + 1));
+    }
+    std::unique_ptr<CTable> table = MakeTable("T", {{"a", kInt}, {"b", kInt}, {"c", kInt}});
+    AddRow(*table, {std::to_string(INT_MIN), std::to_string(INT_MIN), "0"});
+    AddRow(*table, {std::to_string(INT_MAX), std::to_string(INT_MAX), "1"});
+    const CRecordOrder order(table->GetSchema());
+    const CSortKey key(order.GetLayout(), table->GetRecords());
+    EXPECT_FALSE(key.IsWhole());
+    EXPECT_FALSE(key.LeavesRoomFor(1));
+}
+
 }  // namespace

@@ -206,23 +206,27 @@ TEST(SortedSetTest, LargeTablesMatchOneByOneSortedInsertion)
 }
 
 // Buckets of more than a thousand entries are spread again by lower bits, level after level: a
-// list of many distinct values, and one whose values crowd a narrow band far below a few
-// outliers, which stretch the first spread so that nearly all land in one bucket.
+// list of many distinct values, one whose values crowd a narrow band far below a few outliers,
+// which stretch the first spread so that nearly all land in one bucket, and one of a few values
+// repeated, whose buckets hold one value each (left unsorted by position, not spread again).
 TEST(SortedSetTest, CrowdedBucketsAreSpreadAgain)
 {
     std::mt19937 random(13);
     std::uniform_int_distribution<int> anyInt(INT_MIN, INT_MAX);
     std::uniform_int_distribution<int> band(0, 50000);
-    for (bool crowded : {false, true})
+    const std::function<int(int)> shapes[] = {
+        [&](int) { return anyInt(random); },
+        [&](int i) { return i % 1000 == 0 ? INT_MAX - i : band(random); },
+        [&](int i) { return i % 7 * 1000 - 3000; },
+    };
+    for (const std::function<int(int)>& shape : shapes)
     {
-        SCOPED_TRACE(crowded ? "crowded" : "spread");
+        SCOPED_TRACE("shape " + std::to_string(&shape - shapes));
         std::unique_ptr<CTable> table = MakeTable("T", {{"a", kInt}});
         std::set<int> values;
         for (int i = 0; i < 400000; ++i)
         {
-            const int value = !crowded        ? anyInt(random)
-                              : i % 1000 == 0 ? INT_MAX - i
-                                              : band(random);
+            const int value = shape(i);
             values.insert(value);
             AddRow(*table, {std::to_string(value)});
         }
