@@ -113,9 +113,11 @@ bool TagIsKey(std::string_view)
 
 // The right records grouped by key, each key's records in right's order, and a hash table of
 // where each key's group begins and how many records it has: a slot to read for a left record
-// instead of the twenty steps of a binary search over a large index. The table is at most half
-// full; a slot with a count of 0 is free. A right operand of 2^32 records or more is sorted by
-// key and searched by halving instead.
+// instead of the twenty steps of a binary search over a large index. The table has at least half
+// again as many slots as right has records, so it is at most two thirds full, and less where keys
+// repeat: a slot and the few after it share a cache line, and a sparser table would only spread
+// the lookups over more memory. A slot with a count of 0 is free. A right operand of 2^32 records
+// or more is sorted by key and searched by halving instead.
 template <typename Key>
 class CKeyedIndex : public CJoinIndex
 {
@@ -137,10 +139,10 @@ public:
 
     void Locate(const char* const* lefts, size_t count, ULookup* lookups) const override
     {
-        for (size_t i = 0; !m_Slots.empty() && i < count; ++i)
+        for (size_t i = 0; m_SlotCount != 0 && i < count; ++i)
         {
             lookups[i].slot = SlotOf(m_KeyOf(m_Key.left, lefts[i]));
-            Prefetch(&m_Slots[lookups[i].slot]);
+            Prefetch(&m_pSlots[lookups[i].slot]);
         }
     }
 
@@ -150,7 +152,7 @@ public:
         {
             const Key value = m_KeyOf(m_Key.left, lefts[i]);
             lookups[i].matches =
-                m_Slots.empty() ? SearchByHalving(value) : Probe(value, lookups[i].slot);
+                m_SlotCount == 0 ? SearchByHalving(value) : Probe(value, lookups[i].slot);
             Prefetch(lookups[i].matches.first);
         }
     }
@@ -163,15 +165,20 @@ private:
         uint32_t count;
     };
 
+    struct SFreeSlots
+    {
+        void operator()(SSlot* slots) const { std::free(slots); }
+    };
+
     Key RightKey(const char* record) const { return m_KeyOf(m_Key.right, record); }
     size_t SlotOf(const Key& value) const { return static_cast<size_t>(HashKey(value) >> m_Shift); }
 
     SMatches Probe(const Key& value, size_t slot) const
     {
         const uint32_t tag = TagOf(value);
-        for (;; slot = (slot + 1) & (m_Slots.size() - 1))
+        for (;; slot = (slot + 1) & (m_SlotCount - 1))
         {
-            const SSlot& entry = m_Slots[slot];
+            const SSlot& entry = m_pSlots[slot];
             if (entry.count == 0)
             {
                 return SMatches{m_Records.data(), m_Records.data()};
@@ -197,6 +204,22 @@ private:
         return SMatches{first, last};
     }
 
+    // count free slots. Memory fresh from the system is zero already: writing the zeros again
+    // would cost a pass over a table of millions of slots.
+    void AllocateSlots(size_t count)
+    {
+        m_pSlots.reset(static_cast<SSlot*>(std::calloc(count, sizeof(SSlot))));
+        if (m_pSlots == nullptr)
+        {
+            throw std::bad_alloc();
+        }
+        m_SlotCount = count;
+        if (count * sizeof(SSlot) >= kHugePageSize)
+        {
+            AdviseHugePages(m_pSlots.get(), count * sizeof(SSlot));
+        }
+    }
+
     // A counting sort through the hash table, with no comparison of records: each key's
     // records counted in its slot, the slots given their places in m_Records one after the
     // other, and the records put there in right's order. Keys lie in m_Records in the order of
@@ -204,12 +227,11 @@ private:
     void BuildSlots(const std::vector<char*>& rights)
     {
         size_t slots = 16;
-        while (slots < 2 * rights.size())
+        while (2 * slots < 3 * rights.size())
         {
             slots *= 2;
         }
-        ReserveFresh(m_Slots, slots);
-        m_Slots.assign(slots, SSlot{0, 0, 0});
+        AllocateSlots(slots);
         m_Shift = 64;
         for (size_t count = slots; count > 1; count /= 2)
         {
@@ -223,14 +245,14 @@ private:
         {
             if (i + kPrefetchDistance < rights.size())
             {
-                Prefetch(&m_Slots[SlotOf(RightKey(rights[i + kPrefetchDistance]))]);
+                Prefetch(&m_pSlots[SlotOf(RightKey(rights[i + kPrefetchDistance]))]);
             }
             const Key value = RightKey(rights[i]);
             const uint32_t tag = TagOf(value);
             size_t slot = SlotOf(value);
-            for (;; slot = (slot + 1) & (m_Slots.size() - 1))
+            for (;; slot = (slot + 1) & (m_SlotCount - 1))
             {
-                SSlot& entry = m_Slots[slot];
+                SSlot& entry = m_pSlots[slot];
                 if (entry.count == 0)
                 {
                     entry = SSlot{tag, static_cast<uint32_t>(i), 0};
@@ -241,12 +263,13 @@ private:
                     break;
                 }
             }
-            ++m_Slots[slot].count;
+            ++m_pSlots[slot].count;
             slotOf[i] = static_cast<uint32_t>(slot);
         }
         uint32_t next = 0;
-        for (SSlot& entry : m_Slots)
+        for (size_t slot = 0; slot < m_SlotCount; ++slot)
         {
+            SSlot& entry = m_pSlots[slot];
             entry.start = next;
             next += entry.count;
             entry.count = 0;
@@ -255,7 +278,7 @@ private:
         m_Records.resize(rights.size());
         for (size_t i = 0; i < rights.size(); ++i)
         {
-            SSlot& entry = m_Slots[slotOf[i]];
+            SSlot& entry = m_pSlots[slotOf[i]];
             m_Records[entry.start + entry.count++] = rights[i];
         }
     }
@@ -263,7 +286,8 @@ private:
     SJoinKey m_Key;
     Key (*m_KeyOf)(const SField&, const char*);
     std::vector<const char*> m_Records;
-    std::vector<SSlot> m_Slots;
+    std::unique_ptr<SSlot[], SFreeSlots> m_pSlots;
+    size_t m_SlotCount = 0;
     int m_Shift = 64;
 };
 

@@ -240,4 +240,42 @@ TEST(JoinTest, VisitsInRangesAndStopsWhenAsked)
     }
 }
 
+// Right operands whose keys are all distinct fill the index's hash table as far as it goes, so
+// that finding a key (or its absence) probes past collisions and around the table's end. Left
+// keys hit every right key and miss in between.
+TEST(JoinTest, FindsEveryKeyOfAFullIndex)
+{
+    for (const int rows : {10, 11, 21, 22, 43, 170})
+    {
+        SCOPED_TRACE(rows);
+        std::unique_ptr<CTable> left = MakeTable("L", {{"a", kInt}, {"s", 4}});
+        std::unique_ptr<CTable> right = MakeTable("R", {{"b", kInt}, {"t", 4}});
+        for (int i = 0; i < rows; ++i)
+        {
+            AddRow(*right, {std::to_string(i * 64), std::to_string(i * 7)});
+        }
+        for (int i = 0; i < 2 * rows; ++i)
+        {
+            AddRow(*left, {std::to_string(i * 32), std::to_string(i * 7 / 2)});
+        }
+        std::unique_ptr<CTable> product = ProductTable(*left, *right);
+        std::unique_ptr<CTable> schemaOnly = QueryEvaluator::ProductSchema(*left, *right);
+        const std::pair<const char*, const char*> keys[] = {{"a", "b"}, {"s", "t"}};
+        for (const auto& key : keys)
+        {
+            SCOPED_TRACE(key.first);
+            Condition overProduct =
+                Compare(CRelationalExpression::EQ, product->GetAttribute(key.first),
+                        product->GetAttribute(key.second));
+            Condition overSchema =
+                Compare(CRelationalExpression::EQ, schemaOnly->GetAttribute(key.first),
+                        schemaOnly->GetAttribute(key.second));
+            const std::vector<std::string> expected = Rows(*SelectTable(*product, *overProduct));
+            EXPECT_EQ(expected.size(), static_cast<size_t>(rows));
+            EXPECT_EQ(Rows(*SelectFromProductTable(*schemaOnly, *left, *right, *overSchema)),
+                      expected);
+        }
+    }
+}
+
 }  // namespace
