@@ -47,6 +47,18 @@ void CTable::DestroyRecords()
     }
 }
 
+// A large list grows fourfold: its array comes fresh from the system, where the part not yet
+// filled costs address space but no memory, while each growth copies the whole list into pages
+// that the system must clear first. Doubling would copy it about twice as often, a few percent
+// of loading ten million records. A small list doubles, in memory that the heap may have had in
+// use before.
+void CTable::GrowRecords()
+{
+    const size_t size = m_Records.size();
+    const bool large = size * sizeof(char*) >= kHugePageSize;
+    ReserveRecords(std::max<size_t>(16, size * (large ? 4 : 2)));
+}
+
 // The list moves to fresh memory, so that a large one may get huge pages (ReserveFresh). A
 // list that grows record by record leaves its former arrays behind, half of its size in all:
 // they go back to the system instead of staying with the process.

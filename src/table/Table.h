@@ -84,7 +84,7 @@ public:
     {
         if (m_Records.size() == m_Records.capacity())
         {
-            ReserveRecords(std::max<size_t>(16, m_Records.size() * 2));
+            GrowRecords();
         }
         m_Records.push_back(record);
     }
@@ -100,6 +100,8 @@ public:
 
 private:
     void AddAttribute(std::unique_ptr<CAttribute> attribute);
+    // Room for more records in a full list.
+    void GrowRecords();
 
     std::string m_Name;
     int m_RecordSize;
