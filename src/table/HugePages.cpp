@@ -93,6 +93,10 @@ char* AllocateBlock(size_t& size)
 // aligned_alloc's is: its first and last huge page may go without.
 char* AllocateClearedBlock(size_t& size)
 {
+    if (size < kMaxBlockSize)
+    {
+        return static_cast<char*>(std::calloc(size, 1));
+    }
     if (!RoundToHugePages(size))
     {
         return nullptr;

@@ -33,9 +33,9 @@ void ReleasePages(void* memory, size_t size);
 // At least size bytes, released with std::free; size becomes the block's usable size. Null
 // when memory is short.
 char* AllocateBlock(size_t& size);
-// The same for a block larger than kMaxBlockSize (one record of a large char(N)), all zeros.
-// It comes straight from the system, which clears its pages when they are first touched: the
-// pages never touched cost neither the time to clear them nor memory.
+// The same, all zeros. A block larger than kMaxBlockSize (one record of a large char(N), a join's
+// hash table) comes straight from the system, which clears its pages when they are first
+// touched: the pages never touched cost neither the time to clear them nor memory.
 char* AllocateClearedBlock(size_t& size);
 
 // Room for count elements in an empty vector. Large vectors get memory that may be backed by

@@ -204,20 +204,17 @@ private:
         return SMatches{first, last};
     }
 
-    // count free slots. Memory fresh from the system is zero already: writing the zeros again
-    // would cost a pass over a table of millions of slots.
+    // Room for count slots, all free. Memory fresh from the system is zero already: writing the
+    // zeros again would cost a pass over a table of millions of slots.
     void AllocateSlots(size_t count)
     {
-        m_pSlots.reset(static_cast<SSlot*>(std::calloc(count, sizeof(SSlot))));
+        size_t bytes = count * sizeof(SSlot);
+        m_pSlots.reset(static_cast<SSlot*>(static_cast<void*>(AllocateClearedBlock(bytes))));
         if (m_pSlots == nullptr)
         {
             throw std::bad_alloc();
         }
         m_SlotCount = count;
-        if (count * sizeof(SSlot) >= kHugePageSize)
-        {
-            AdviseHugePages(m_pSlots.get(), count * sizeof(SSlot));
-        }
     }
 
     // A counting sort through the hash table, with no comparison of records: each key's
