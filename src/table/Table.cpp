@@ -23,7 +23,10 @@ namespace
 }  // namespace
 
 CTable::CTable(std::string name)
-    : m_Name(std::move(name)), m_RecordSize(0), m_pArena(std::make_shared<CRecordArena>())
+    : m_Name(std::move(name)),
+      m_RecordSize(0),
+      m_pRecords(std::make_shared<std::vector<char*>>()),
+      m_pArena(std::make_shared<CRecordArena>())
 {
 }
 
@@ -33,10 +36,17 @@ CTable::~CTable()
     DestroyAttributes();
 }
 
-// An arena that another table shares stays with that table; this one starts a new one.
+// An arena or a list that another table shares stays with that table; this one starts anew.
 void CTable::DestroyRecords()
 {
-    m_Records.clear();
+    if (m_pRecords.use_count() > 1)
+    {
+        m_pRecords = std::make_shared<std::vector<char*>>();
+    }
+    else
+    {
+        m_pRecords->clear();
+    }
     if (m_pArena.use_count() > 1)
     {
         m_pArena = std::make_shared<CRecordArena>();
@@ -54,26 +64,33 @@ void CTable::DestroyRecords()
 // use before.
 void CTable::GrowRecords()
 {
-    const size_t size = m_Records.size();
+    const size_t size = m_pRecords->size();
+    if (size < m_pRecords->capacity())
+    {
+        ReserveRecords(m_pRecords->capacity());
+        return;
+    }
     const bool large = size * sizeof(char*) >= kHugePageSize;
     ReserveRecords(std::max<size_t>(16, size * (large ? 4 : 2)));
 }
 
 // The list moves to fresh memory, so that a large one may get huge pages (ReserveFresh). A
 // list that grows record by record leaves its former arrays behind, half of its size in all:
-// they go back to the system instead of staying with the process.
+// they go back to the system instead of staying with the process. A shared list is copied, and
+// stays with the tables that share it.
 void CTable::ReserveRecords(size_t count)
 {
-    if (count <= m_Records.capacity())
+    const bool shared = m_pRecords.use_count() > 1;
+    if (count <= m_pRecords->capacity() && !shared)
     {
         return;
     }
-    std::vector<char*> grown;
-    ReserveFresh(grown, count);
-    grown.assign(m_Records.begin(), m_Records.end());
-    m_Records.swap(grown);
-    const bool large = grown.capacity() * sizeof(char*) >= kHugePageSize;
-    std::vector<char*>().swap(grown);
+    auto grown = std::make_shared<std::vector<char*>>();
+    ReserveFresh(*grown, std::max(count, m_pRecords->size()));
+    grown->assign(m_pRecords->begin(), m_pRecords->end());
+    m_pRecords.swap(grown);
+    const bool large = !shared && grown->capacity() * sizeof(char*) >= kHugePageSize;
+    grown.reset();
     if (large)
     {
         ReleaseFreedMemory();
@@ -83,6 +100,13 @@ void CTable::ReserveRecords(size_t count)
 void CTable::ShareRecordsOf(const CTable& source)
 {
     m_pArena->Keep(source.m_pArena);
+}
+
+void CTable::ListRecordsOf(const CTable& source)
+{
+    assert(m_pRecords->empty() && HasLayoutOf(source));
+    ShareRecordsOf(source);
+    m_pRecords = source.m_pRecords;
 }
 
 void CTable::DestroyAttributes()

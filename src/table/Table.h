@@ -16,8 +16,10 @@ const size_t kParallelRecords = size_t(1) << 16;
 
 // Owns its columns and the layout of its records, which follows them. Its records are those it
 // created, which live in its own arena, and those it lists from other tables (ShareRecordsOf),
-// which it keeps alive without owning them. A table is never copied: the operations of the
-// algebra (TableAlgebra.h, TableJoin.h) build a derived table's schema anew and fill it.
+// which it keeps alive without owning them. Its record list may be another table's list itself
+// (ListRecordsOf): the first of the two to change it takes a copy of its own. A table is never
+// copied: the operations of the algebra (TableAlgebra.h, TableJoin.h) build a derived table's
+// schema anew and fill it.
 class CTable
 {
 public:
@@ -44,8 +46,8 @@ public:
     // "T(name char(12), salary int)": the header line that the output prints, without its end.
     std::string GetHeader() const;
     const std::vector<CAttribute*>& GetSchema() const { return m_Schema; }
-    const std::vector<char*>& GetRecords() const { return m_Records; }
-    size_t GetRecordCount() const { return m_Records.size(); }
+    const std::vector<char*>& GetRecords() const { return *m_pRecords; }
+    size_t GetRecordCount() const { return m_pRecords->size(); }
 
     // Append a column behind those present. Throw RECORD_TOO_LARGE when the record
     // size would no longer fit in an int. n is the declared length of char(n), at least 0.
@@ -82,17 +84,21 @@ public:
     // Append at the end.
     void Insert(char* record)
     {
-        if (m_Records.size() == m_Records.capacity())
+        if (m_pRecords->size() == m_pRecords->capacity() || m_pRecords.use_count() > 1)
         {
             GrowRecords();
         }
-        m_Records.push_back(record);
+        m_pRecords->push_back(record);
     }
     // Lets this table list records of source (and those source shares) by Insert, without
     // copies: it keeps them alive as long as it lives or until DestroyRecords. Such records must
     // have this table's layout and are never written again. source must not itself share this
     // table's records.
     void ShareRecordsOf(const CTable& source);
+    // Lists all of source's records, in its order, as source lists them now: the two tables
+    // hold one list until either changes it. This table must list no records yet, and have
+    // source's layout.
+    void ListRecordsOf(const CTable& source);
     void ReserveRecords(size_t count);
 
     // Whether the records of the two tables have the same layout, column by column.
@@ -100,12 +106,14 @@ public:
 
 private:
     void AddAttribute(std::unique_ptr<CAttribute> attribute);
-    // Room for more records in a full list.
+    // Room for more records in a full list, or a list of this table's own in place of a shared
+    // one.
     void GrowRecords();
 
     std::string m_Name;
     int m_RecordSize;
-    std::vector<char*> m_Records;
+    // Never null; shared with the tables that list the same records (ListRecordsOf).
+    std::shared_ptr<std::vector<char*>> m_pRecords;
     std::vector<CAttribute*> m_Schema;
     CRecordLayout m_Layout;
     std::map<std::string, CAttribute*> m_AttributeMap;

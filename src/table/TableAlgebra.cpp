@@ -89,16 +89,11 @@ std::unique_ptr<CTable> RenameSchema(const CTable& source, std::string name)
     return result;
 }
 
-// A renamed table's records are its source's bytes under other names: listed, not copied.
+// A renamed table's records are its source's bytes under other names: its list is its
+// source's, not even copied.
 void Copy(const CTable& source, CTable& result)
 {
-    assert(result.HasLayoutOf(source));
-    result.ShareRecordsOf(source);
-    result.ReserveRecords(source.GetRecordCount());
-    for (char* record : source.GetRecords())
-    {
-        result.Insert(record);
-    }
+    result.ListRecordsOf(source);
 }
 
 namespace

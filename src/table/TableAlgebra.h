@@ -34,8 +34,9 @@ void Project(const CTable& source, const std::vector<CAttribute*>& columns, CTab
              const CExecution& execution);
 
 // A table named name with source's columns, every name that finds one of them in source
-// finding its copy. Copy gives source's records in source's order: the same records, which
-// result keeps alive as long as it lists them.
+// finding its copy. Copy gives result, which lists no records yet, source's records in source's
+// order: the same records in the same list (CTable::ListRecordsOf), which result keeps alive as
+// long as it lists them.
 std::unique_ptr<CTable> RenameSchema(const CTable& source, std::string name);
 void Copy(const CTable& source, CTable& result);
 

@@ -213,6 +213,34 @@ TEST(TableTest, CopyKeepsRecordsOrderAndEveryName)
     EXPECT_EQ(copy->GetAttribute("t"), copy->GetAttribute(1));
 }
 
+// A renamed table holds its source's list itself: whichever of the two changes it first takes a
+// copy, and the other lists what it listed.
+TEST(TableTest, RenamedTableAndSourceChangeApart)
+{
+    std::unique_ptr<CTable> source = IntTable("T", {1, 2});
+
+    std::unique_ptr<CTable> grown = RaevalTest::CopyTable(*source, "G");
+    AddRow(*grown, {"3"});
+    EXPECT_EQ(Rows(*grown), (Strings{"1", "2", "3"}));
+    EXPECT_EQ(Rows(*source), (Strings{"1", "2"}));
+
+    std::unique_ptr<CTable> kept = RaevalTest::CopyTable(*source, "K");
+    AddRow(*source, {"4"});
+    EXPECT_EQ(Rows(*kept), (Strings{"1", "2"}));
+    EXPECT_EQ(Rows(*source), (Strings{"1", "2", "4"}));
+
+    std::unique_ptr<CTable> emptied = RaevalTest::CopyTable(*source, "E");
+    emptied->DestroyRecords();
+    EXPECT_EQ(emptied->GetRecordCount(), 0u);
+    source->DestroyRecords();
+    AddRow(*source, {"5"});
+    EXPECT_EQ(Rows(*kept), (Strings{"1", "2"}));
+    EXPECT_EQ(Rows(*grown), (Strings{"1", "2", "3"}));
+    EXPECT_EQ(Rows(*source), (Strings{"5"}));
+    source.reset();
+    EXPECT_EQ(Rows(*kept), (Strings{"1", "2"}));
+}
+
 TEST(TableTest, CompareWalksTheSchemaInOrder)
 {
     std::unique_ptr<CTable> table = MakeTable("T", {{"a", kInt}, {"s", 2}});
