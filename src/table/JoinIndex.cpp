@@ -101,23 +101,18 @@ uint32_t TagOf(std::string_view text)
     return static_cast<uint32_t>(HashKey(text) >> 32);
 }
 
-bool TagIsKey(int)
-{
-    return true;
-}
-
-bool TagIsKey(std::string_view)
-{
-    return false;
-}
+// Whether a tag is its key itself, so that equal tags are equal keys.
+template <typename Key>
+constexpr bool kTagIsKey = std::is_same_v<Key, int>;
 
 // The right records grouped by key, each key's records in right's order, and a hash table of
-// where each key's group begins and how many records it has: a slot to read for a left record
+// where each key's group lies: a slot (and the one before it) to read for a left record
 // instead of the twenty steps of a binary search over a large index. The table has at least half
 // again as many slots as right has records, so it is at most two thirds full, and less where keys
 // repeat: a slot and the few after it share a cache line, and a sparser table would only spread
-// the lookups over more memory. A slot with a count of 0 is free. A right operand of 2^32 records
-// or more is sorted by key and searched by halving instead.
+// the lookups over more memory. Groups lie in slot order, so a slot holds only where its group
+// ends: it begins where the slot before ends, and a slot whose group is empty is free. A right
+// operand of 2^32 records or more is sorted by key and searched by halving instead.
 template <typename Key>
 class CKeyedIndex : public CJoinIndex
 {
@@ -142,7 +137,8 @@ public:
         for (size_t i = 0; m_SlotCount != 0 && i < count; ++i)
         {
             lookups[i].slot = SlotOf(m_KeyOf(m_Key.left, lefts[i]));
-            Prefetch(&m_pSlots[lookups[i].slot]);
+            Prefetch(&Before(lookups[i].slot));
+            Prefetch(&At(lookups[i].slot));
         }
     }
 
@@ -158,11 +154,12 @@ public:
     }
 
 private:
+    // While the table is built, end counts the slot's records, then walks from its group's
+    // beginning to its end.
     struct SSlot
     {
         uint32_t tag;
-        uint32_t start;
-        uint32_t count;
+        uint32_t end;
     };
 
     struct SFreeSlots
@@ -171,6 +168,11 @@ private:
     };
 
     Key RightKey(const char* record) const { return m_KeyOf(m_Key.right, record); }
+    // Slot i, and the slot before it in memory, whose end is slot i's beginning: for slot 0, one
+    // before the table that ends at 0.
+    const SSlot& At(size_t i) const { return m_pSlots.get()[i + 1]; }
+    const SSlot& Before(size_t i) const { return m_pSlots.get()[i]; }
+    SSlot& At(size_t i) { return m_pSlots.get()[i + 1]; }
     size_t SlotOf(const Key& value) const { return static_cast<size_t>(HashKey(value) >> m_Shift); }
 
     SMatches Probe(const Key& value, size_t slot) const
@@ -178,15 +180,15 @@ private:
         const uint32_t tag = TagOf(value);
         for (;; slot = (slot + 1) & (m_SlotCount - 1))
         {
-            const SSlot& entry = m_pSlots[slot];
-            if (entry.count == 0)
+            const uint32_t begin = Before(slot).end;
+            const SSlot& entry = At(slot);
+            if (entry.end == begin)
             {
                 return SMatches{m_Records.data(), m_Records.data()};
             }
-            if (entry.tag == tag && (TagIsKey(value) || RightKey(m_Records[entry.start]) == value))
+            if (entry.tag == tag && (kTagIsKey<Key> || RightKey(m_Records[begin]) == value))
             {
-                const char* const* first = m_Records.data() + entry.start;
-                return SMatches{first, first + entry.count};
+                return SMatches{m_Records.data() + begin, m_Records.data() + entry.end};
             }
         }
     }
@@ -204,11 +206,11 @@ private:
         return SMatches{first, last};
     }
 
-    // Room for count slots, all free. Memory fresh from the system is zero already: writing the
-    // zeros again would cost a pass over a table of millions of slots.
+    // Room for count slots, all free, and the one before them. Memory fresh from the system is
+    // zero already: writing the zeros again would cost a pass over a table of millions of slots.
     void AllocateSlots(size_t count)
     {
-        size_t bytes = count * sizeof(SSlot);
+        size_t bytes = (count + 1) * sizeof(SSlot);
         m_pSlots.reset(static_cast<SSlot*>(static_cast<void*>(AllocateClearedBlock(bytes))));
         if (m_pSlots == nullptr)
         {
@@ -218,9 +220,8 @@ private:
     }
 
     // A counting sort through the hash table, with no comparison of records: each key's
-    // records counted in its slot, the slots given their places in m_Records one after the
-    // other, and the records put there in right's order. Keys lie in m_Records in the order of
-    // their slots.
+    // records counted in its slot, the slots given their groups in m_Records one after the
+    // other, and the records put there in right's order.
     void BuildSlots(const std::vector<char*>& rights)
     {
         size_t slots = 16;
@@ -234,49 +235,60 @@ private:
         {
             --m_Shift;
         }
-        // While counting, a slot's start is its first record's position in right.
         std::vector<uint32_t> slotOf;
         ReserveFresh(slotOf, rights.size());
         slotOf.resize(rights.size());
+        CountBySlot(rights, slotOf.data());
+        uint32_t next = 0;
+        for (size_t slot = 0; slot < m_SlotCount; ++slot)
+        {
+            SSlot& entry = At(slot);
+            const uint32_t count = entry.end;
+            entry.end = next;
+            next += count;
+        }
+        ReserveFresh(m_Records, rights.size());
+        m_Records.resize(rights.size());
+        for (size_t i = 0; i < rights.size(); ++i)
+        {
+            m_Records[At(slotOf[i]).end++] = rights[i];
+        }
+    }
+
+    // Counts each key's records in its slot, and the slot of each record in slotOf. A text is
+    // told from another of the same tag by its first record, whose position in right a table of
+    // their own holds while counting.
+    void CountBySlot(const std::vector<char*>& rights, uint32_t* slotOf)
+    {
+        std::unique_ptr<uint32_t[]> firsts(kTagIsKey<Key> ? nullptr : new uint32_t[m_SlotCount]);
         for (size_t i = 0; i < rights.size(); ++i)
         {
             if (i + kPrefetchDistance < rights.size())
             {
-                Prefetch(&m_pSlots[SlotOf(RightKey(rights[i + kPrefetchDistance]))]);
+                Prefetch(&At(SlotOf(RightKey(rights[i + kPrefetchDistance]))));
             }
             const Key value = RightKey(rights[i]);
             const uint32_t tag = TagOf(value);
             size_t slot = SlotOf(value);
             for (;; slot = (slot + 1) & (m_SlotCount - 1))
             {
-                SSlot& entry = m_pSlots[slot];
-                if (entry.count == 0)
+                SSlot& entry = At(slot);
+                if (entry.end == 0)
                 {
-                    entry = SSlot{tag, static_cast<uint32_t>(i), 0};
+                    entry.tag = tag;
+                    if constexpr (!kTagIsKey<Key>)
+                    {
+                        firsts[slot] = static_cast<uint32_t>(i);
+                    }
                     break;
                 }
-                if (entry.tag == tag && (TagIsKey(value) || RightKey(rights[entry.start]) == value))
+                if (entry.tag == tag && (kTagIsKey<Key> || RightKey(rights[firsts[slot]]) == value))
                 {
                     break;
                 }
             }
-            ++m_pSlots[slot].count;
+            ++At(slot).end;
             slotOf[i] = static_cast<uint32_t>(slot);
-        }
-        uint32_t next = 0;
-        for (size_t slot = 0; slot < m_SlotCount; ++slot)
-        {
-            SSlot& entry = m_pSlots[slot];
-            entry.start = next;
-            next += entry.count;
-            entry.count = 0;
-        }
-        ReserveFresh(m_Records, rights.size());
-        m_Records.resize(rights.size());
-        for (size_t i = 0; i < rights.size(); ++i)
-        {
-            SSlot& entry = m_pSlots[slotOf[i]];
-            m_Records[entry.start + entry.count++] = rights[i];
         }
     }
 
