@@ -235,9 +235,14 @@ private:
         {
             --m_Shift;
         }
+        // Each record's slot, as counting found it, for a text key; an int key's slot is found
+        // again instead, from the int alone, in less time than this list's memory costs.
         std::vector<uint32_t> slotOf;
-        ReserveFresh(slotOf, rights.size());
-        slotOf.resize(rights.size());
+        if constexpr (!kTagIsKey<Key>)
+        {
+            ReserveFresh(slotOf, rights.size());
+            slotOf.resize(rights.size());
+        }
         CountBySlot(rights, slotOf.data());
         uint32_t next = 0;
         for (size_t slot = 0; slot < m_SlotCount; ++slot)
@@ -251,22 +256,48 @@ private:
         m_Records.resize(rights.size());
         for (size_t i = 0; i < rights.size(); ++i)
         {
-            m_Records[At(slotOf[i]).end++] = rights[i];
+            if constexpr (kTagIsKey<Key>)
+            {
+                PrefetchSlotOf(rights, i + kPrefetchDistance);
+                m_Records[At(FindSlot(RightKey(rights[i]))).end++] = rights[i];
+            }
+            else
+            {
+                m_Records[At(slotOf[i]).end++] = rights[i];
+            }
         }
     }
 
-    // Counts each key's records in its slot, and the slot of each record in slotOf. A text is
-    // told from another of the same tag by its first record, whose position in right a table of
-    // their own holds while counting.
+    // The slot that counting gave a key whose tag is the key itself: the first on its probe
+    // sequence with its tag. Slots are never freed, so no free slot lies before it.
+    size_t FindSlot(const Key& value) const
+    {
+        const uint32_t tag = TagOf(value);
+        size_t slot = SlotOf(value);
+        while (At(slot).tag != tag)
+        {
+            slot = (slot + 1) & (m_SlotCount - 1);
+        }
+        return slot;
+    }
+
+    void PrefetchSlotOf(const std::vector<char*>& rights, size_t i) const
+    {
+        if (i < rights.size())
+        {
+            Prefetch(&At(SlotOf(RightKey(rights[i]))));
+        }
+    }
+
+    // Counts each key's records in its slot, and for a text key the slot of each record in
+    // slotOf. A text is told from another of the same tag by its first record, whose position in
+    // right a table of their own holds while counting.
     void CountBySlot(const std::vector<char*>& rights, uint32_t* slotOf)
     {
         std::unique_ptr<uint32_t[]> firsts(kTagIsKey<Key> ? nullptr : new uint32_t[m_SlotCount]);
         for (size_t i = 0; i < rights.size(); ++i)
         {
-            if (i + kPrefetchDistance < rights.size())
-            {
-                Prefetch(&At(SlotOf(RightKey(rights[i + kPrefetchDistance]))));
-            }
+            PrefetchSlotOf(rights, i + kPrefetchDistance);
             const Key value = RightKey(rights[i]);
             const uint32_t tag = TagOf(value);
             size_t slot = SlotOf(value);
@@ -288,7 +319,10 @@ private:
                 }
             }
             ++At(slot).end;
-            slotOf[i] = static_cast<uint32_t>(slot);
+            if constexpr (!kTagIsKey<Key>)
+            {
+                slotOf[i] = static_cast<uint32_t>(slot);
+            }
         }
     }
 
