@@ -20,11 +20,13 @@ std::unique_ptr<CTable> SelectSchema(const CTable& source, const CExpression& co
 
 void Select(const CTable& source, const CExpression& condition, CTable& result)
 {
-    for (const char* record : source.GetRecords())
+    assert(result.HasLayoutOf(source));
+    result.ShareRecordsOf(source);
+    for (char* record : source.GetRecords())
     {
         if (condition.Evaluate(record))
         {
-            result.Insert(result.CreateRecord(record));
+            result.Insert(record);
         }
     }
 }

@@ -20,7 +20,8 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
 // "select(T,cond)" with source's columns. The records of source that satisfy the condition, a
-// condition over source's columns, in source's order.
+// condition over source's columns, in source's order: the same records, not copies, which result
+// keeps alive (CTable::ShareRecordsOf).
 std::unique_ptr<CTable> SelectSchema(const CTable& source, const CExpression& condition);
 void Select(const CTable& source, const CExpression& condition, CTable& result);
 

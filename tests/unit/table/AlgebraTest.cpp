@@ -103,7 +103,7 @@ TEST(AlgebraTest, SelectWithoutMatchKeepsTheSchema)
     EXPECT_EQ(Printed(*none), "select(E,GTE(x,0))(x int)\n");
 }
 
-TEST(AlgebraTest, SelectCopiesRecordsWithTheSourceLayout)
+TEST(AlgebraTest, SelectListsTheSourceRecordsAndKeepsThemAlive)
 {
     std::unique_ptr<CTable> table = MakeTable("Emp", {{"id", kInt}, {"name", 10}});
     AddRow(*table, {"1", "Ann"});
@@ -114,7 +114,9 @@ TEST(AlgebraTest, SelectCopiesRecordsWithTheSourceLayout)
     std::unique_ptr<CTable> result = SelectTable(*table, *condition);
     EXPECT_EQ(Printed(*result), "select(Emp,EQ(id,1))(id int, name char(10))\n1,'Ann'\n1,'Ann'\n");
     EXPECT_EQ(Layout(*result), Layout(*table));
-    EXPECT_NE(result->GetRecords()[0], table->GetRecords()[0]);
+    EXPECT_EQ(result->GetRecords()[1], table->GetRecords()[2]);
+    table.reset();
+    EXPECT_EQ(Printed(*result), "select(Emp,EQ(id,1))(id int, name char(10))\n1,'Ann'\n1,'Ann'\n");
 }
 
 TEST(AlgebraTest, ProjectSortsAndDropsEqualRecords)
