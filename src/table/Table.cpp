@@ -1,6 +1,6 @@
 // The records' layout is described in RecordLayout.h. A table's own records are in its own
-// arena; the results of union and difference list their operands' records instead, and keep the
-// operands' arenas alive.
+// arena; the results of selection, union and difference list their operands' records instead,
+// and keep the operands' arenas alive, and a renamed table shares its source's list itself.
 
 #include "common/stdafx.h"
 #include "table/Table.h"
@@ -61,15 +61,10 @@ void CTable::DestroyRecords()
 // filled costs address space but no memory, while each growth copies the whole list into pages
 // that the system must clear first. Doubling would copy it about twice as often, a few percent
 // of loading ten million records. A small list doubles, in memory that the heap may have had in
-// use before.
+// use before. A shared list grows the same way as it is copied (ReserveRecords).
 void CTable::GrowRecords()
 {
     const size_t size = m_pRecords->size();
-    if (size < m_pRecords->capacity())
-    {
-        ReserveRecords(m_pRecords->capacity());
-        return;
-    }
     const bool large = size * sizeof(char*) >= kHugePageSize;
     ReserveRecords(std::max<size_t>(16, size * (large ? 4 : 2)));
 }

@@ -106,8 +106,7 @@ public:
 
 private:
     void AddAttribute(std::unique_ptr<CAttribute> attribute);
-    // Room for more records in a full list, or a list of this table's own in place of a shared
-    // one.
+    // Room for more records in a full list, in a list of this table's own where it was shared.
     void GrowRecords();
 
     std::string m_Name;
