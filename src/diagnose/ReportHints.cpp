@@ -633,7 +633,7 @@ void CReportExplainer::HintValue(const std::string& value, const std::string& co
     {
         return;
     }
-    const int length = attribute->GetSize() - 1;
+    const int length = attribute->GetDeclaredSize() - 1;
     Add(Quoted(column) + " is " + attribute->GetTypeName() + ", at most " + std::to_string(length) +
         " bytes; this text has " + std::to_string(value.size()) + ": declare the column char(" +
         std::to_string(value.size()) + ") or more");

@@ -43,7 +43,7 @@ std::string SqlType(const CAttribute& column)
     {
         return "INTEGER";
     }
-    const int length = column.GetSize() - 1;
+    const int length = column.GetDeclaredSize() - 1;
     if (length > kMaxVarcharLength)
     {
         return "VARCHAR";
@@ -141,7 +141,7 @@ void CSqlWriter::WriteTable(std::ostream& out, const CTable& table, const STable
         << ".\n";
     for (const CAttribute* column : table.GetSchema())
     {
-        if (column->GetType() == TYPE_STRING && column->GetSize() == 1)
+        if (column->GetType() == TYPE_STRING && column->GetDeclaredSize() == 1)
         {
             out << "-- " << CommentText(column->GetNameRef())
                 << " is char(0), which holds only the empty text: VARCHAR(1), the shortest.\n";

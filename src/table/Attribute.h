@@ -10,12 +10,14 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
 // Belongs to the table whose schema lists it. Its field (GetField) lies in the records of that
-// table and takes GetSize() bytes.
+// table and takes GetSize() bytes: the declared size (an int's 4 bytes, N + 1 for a char(N)),
+// or less for a char(N) whose table holds only shorter texts (Narrow). The declared size is the
+// column's type; the field's size is where its table keeps it.
 class CAttribute : public COperand
 {
 public:
     CAttribute(std::string name, size_t size, bool isInt)
-        : m_Name(std::move(name)), m_Field{0, size, isInt}
+        : m_Name(std::move(name)), m_Field{0, size, isInt}, m_DeclaredSize(size)
     {
     }
 
@@ -25,6 +27,15 @@ public:
     const SField& GetField() const { return m_Field; }
     void SetOffset(int offset) { m_Field.offset = static_cast<size_t>(offset); }
     int GetSize() const { return static_cast<int>(m_Field.size); }
+    int GetDeclaredSize() const { return static_cast<int>(m_DeclaredSize); }
+    // Keeps the field in size bytes, at most the declared size; only a table's own layout
+    // changes it (CTable::SetFieldSize).
+    void SetFieldSize(size_t size) { m_Field.size = size; }
+    // Whether the two columns have the same type: both int, or both char(N) of one N.
+    bool HasTypeOf(const CAttribute& other) const
+    {
+        return m_Field.isInt == other.m_Field.isInt && m_DeclaredSize == other.m_DeclaredSize;
+    }
 
     // "int" or "char(N)".
     virtual std::string GetTypeName() const = 0;
@@ -40,6 +51,7 @@ public:
 private:
     std::string m_Name;
     SField m_Field;
+    size_t m_DeclaredSize;
 };
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

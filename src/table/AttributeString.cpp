@@ -7,7 +7,7 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 std::string CAttributeString::GetTypeName() const
 {
     std::string name = "char(";
-    AppendInteger(name, GetSize() - 1);
+    AppendInteger(name, GetDeclaredSize() - 1);
     return name + ")";
 }
 

@@ -6,8 +6,12 @@
 //   int      4 bytes: a 32-bit signed integer in the host's byte order, at any offset. Fields
 //            are unaligned, so they are moved with memcpy, never through an int pointer.
 //   char(N)  N + 1 bytes: at most N bytes of text, a terminating NUL, and zeros after it. Texts
-//            order as strcmp orders them: by unsigned bytes, up to the NUL.
-// So T(id int, name char(5), age int) has its fields at 0, 4 and 10 and records of 14 bytes.
+//            order as strcmp orders them: by unsigned bytes, up to the NUL. A table may keep
+//            the field in fewer bytes, as long as every text it holds fits them with its NUL
+//            (a loaded table whose fields are fitted to its longest texts, CTableLoader::
+//            FitTexts): the field's size is its table's, the column's type stays char(N).
+// So T(id int, name char(5), age int) has its fields at 0, 4 and 10 and records of 14 bytes;
+// holding no name longer than 2 bytes, it may have them at 0, 4 and 7, in records of 11 bytes.
 // A record created empty is all zeros: 0 in every int and the empty text in every char(N),
 // which is what a field that its line leaves out reads as.
 //
@@ -55,7 +59,7 @@ struct SField
     static constexpr size_t kShortText = 32;
 
     size_t offset;
-    size_t size;  // kIntSize for an int, N + 1 for a char(N)
+    size_t size;  // kIntSize for an int; for a char(N), N + 1 or fewer (see above)
     bool isInt;
 
     int ReadInt(const char* record) const
@@ -81,7 +85,8 @@ struct SField
                           : size;
     }
     // Writes length bytes of text, which hold no NUL, and the NUL after them. Returns false,
-    // leaving the field as it was, when the text is longer than N. The bytes after the NUL are
+    // leaving the field as it was, when the text does not fit the field (size - 1 bytes, N as
+    // declared). The bytes after the NUL are
     // cleared too, unless the caller knows them to be zero already (a record created empty):
     // then a text of a few bytes in a large char(N) writes a few bytes.
     bool WriteText(char* record, const char* text, size_t length, bool clearRest) const
@@ -96,11 +101,17 @@ struct SField
         return true;
     }
 
-    // Copies the field source of sourceRecord, of this field's type and size, whole into this
-    // field of record.
+    // Copies the field source of sourceRecord, of this field's type, into this field of
+    // record. A char(N) field may be of another size (fields fitted to their texts): a smaller
+    // one is followed by zeros, a larger one must hold a text that fits this field.
     void CopyFrom(char* record, const SField& source, const char* sourceRecord) const
     {
-        std::memcpy(record + offset, sourceRecord + source.offset, size);
+        const size_t copied = std::min(size, source.size);
+        std::memcpy(record + offset, sourceRecord + source.offset, copied);
+        if (copied < size)
+        {
+            std::memset(record + offset + copied, 0, size - copied);
+        }
     }
 
     // This field of first against the field other of second, both of this field's type

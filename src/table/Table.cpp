@@ -25,6 +25,7 @@ namespace
 CTable::CTable(std::string name)
     : m_Name(std::move(name)),
       m_RecordSize(0),
+      m_DeclaredRecordSize(0),
       m_pRecords(std::make_shared<std::vector<char*>>()),
       m_pArena(std::make_shared<CRecordArena>())
 {
@@ -114,6 +115,7 @@ void CTable::DestroyAttributes()
     m_AttributeMap.clear();
     m_Layout.Clear();
     m_RecordSize = 0;
+    m_DeclaredRecordSize = 0;
 }
 
 CAttribute* CTable::GetAttribute(const std::string& name) const
@@ -122,18 +124,64 @@ CAttribute* CTable::GetAttribute(const std::string& name) const
     return found == m_AttributeMap.end() ? nullptr : found->second;
 }
 
-// Lays the column out behind the present ones.
+// Lays the column out behind the present ones. Whether records are too large depends on the
+// columns' types alone, not on how narrow their fields have been fitted.
 void CTable::AddAttribute(std::unique_ptr<CAttribute> attribute)
 {
-    if (attribute->GetSize() > std::numeric_limits<int>::max() - m_RecordSize)
+    if (attribute->GetDeclaredSize() > std::numeric_limits<int>::max() - m_DeclaredRecordSize)
     {
         ThrowRecordTooLarge(m_Name);
     }
+    m_DeclaredRecordSize += attribute->GetDeclaredSize();
     attribute->SetOffset(m_RecordSize);
     m_Layout.Add(attribute->GetField());
     m_Schema.push_back(attribute.release());
     m_AttributeMap[m_Schema.back()->GetNameRef()] = m_Schema.back();
     m_RecordSize += m_Schema.back()->GetSize();
+}
+
+void CTable::LayOut()
+{
+    m_Layout.Clear();
+    m_RecordSize = 0;
+    for (CAttribute* column : m_Schema)
+    {
+        column->SetOffset(m_RecordSize);
+        m_Layout.Add(column->GetField());
+        m_RecordSize += column->GetSize();
+    }
+}
+
+// The records move to an arena of their own, in the list's order.
+void CTable::SetFieldSize(int index, size_t size)
+{
+    assert(m_pRecords.use_count() == 1);
+    const CRecordLayout former = m_Layout;
+    m_Schema[static_cast<size_t>(index)]->SetFieldSize(size);
+    LayOut();
+    if (m_pRecords->empty())
+    {
+        return;
+    }
+    auto arena = std::make_shared<CRecordArena>();
+    for (char*& record : *m_pRecords)
+    {
+        char* copy = arena->AllocateCleared(static_cast<size_t>(m_RecordSize));
+        for (size_t i = 0; i < former.GetCount(); ++i)
+        {
+            m_Layout[i].CopyFrom(copy, former[i], record);
+        }
+        record = copy;
+    }
+    m_pArena = std::move(arena);
+}
+
+bool CTable::HasTypesOf(const CTable& other) const
+{
+    return std::equal(m_Schema.begin(), m_Schema.end(), other.m_Schema.begin(),
+                      other.m_Schema.end(),
+                      [](const CAttribute* first, const CAttribute* second)
+                      { return first->HasTypeOf(*second); });
 }
 
 void CTable::AddIntegerAttribute(std::string name)

@@ -61,6 +61,14 @@ public:
     void SetSchema(const CTable* table);
     // The former name keeps finding the column.
     void RenameAttribute(int index, std::string name);
+    // Keeps column index's field in size bytes, from its declared size down to 1 for a
+    // char(N), moving the fields after it; the records the table holds are copied into the new
+    // layout, so each must hold a text shorter than size there. The table must list only
+    // records of its own, in a list it does not share.
+    void SetFieldSize(int index, size_t size);
+    // Whether the two tables' columns have the same types, one by one, whatever their fields'
+    // sizes: the condition for union and difference.
+    bool HasTypesOf(const CTable& other) const;
     // After SetSchema(&source): every name that finds a column of source finds the column at
     // the same position here, former names included.
     void TakeNamesOf(const CTable& source);
@@ -106,11 +114,15 @@ public:
 
 private:
     void AddAttribute(std::unique_ptr<CAttribute> attribute);
+    // Places the fields one after the other from offset 0 at the columns' sizes.
+    void LayOut();
     // Room for more records in a full list, in a list of this table's own where it was shared.
     void GrowRecords();
 
     std::string m_Name;
     int m_RecordSize;
+    // The record size at the columns' declared sizes, which bounds it.
+    int m_DeclaredRecordSize;
     // Never null; shared with the tables that list the same records (ListRecordsOf).
     std::shared_ptr<std::vector<char*>> m_pRecords;
     std::vector<CAttribute*> m_Schema;

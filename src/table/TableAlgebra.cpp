@@ -251,13 +251,52 @@ void MergeRecords(const CTable& left, const CTable& right, CTable& result,
 
 std::unique_ptr<CTable> MergeSchema(EForm form, const CTable& left, const CTable& right)
 {
-    if (!left.HasLayoutOf(right))
+    if (!left.HasTypesOf(right))
     {
         throw Common::Exception(EErrorKind::INCOMPATIBLE_TABLES, {left.GetName(), right.GetName()});
     }
     auto result = std::make_unique<CTable>(DerivedName(form, {left.GetName(), right.GetName()}));
     result->SetSchema(&left);
+    for (int i = 0; i < right.GetAttributeCount(); ++i)
+    {
+        const size_t size = static_cast<size_t>(right.GetAttribute(i)->GetSize());
+        if (size > static_cast<size_t>(result->GetAttribute(i)->GetSize()))
+        {
+            result->SetFieldSize(i, size);
+        }
+    }
     return result;
+}
+
+// The operand's records in a table of the result's layout, copied where the layouts differ.
+const CTable& InLayoutOf(const CTable& operand, const CTable& result, std::unique_ptr<CTable>& copy)
+{
+    if (operand.HasLayoutOf(result))
+    {
+        return operand;
+    }
+    copy = std::make_unique<CTable>(operand.GetName());
+    copy->SetSchema(&result);
+    copy->ReserveRecords(operand.GetRecordCount());
+    for (const char* record : operand.GetRecords())
+    {
+        copy->Insert(copy->CreateRecord(record, operand.GetLayout()));
+    }
+    return *copy;
+}
+
+// The merge reads both operands' records through one layout, the result's, which holds the
+// wider of each two fields: an operand whose texts were fitted to narrower fields than the
+// other's (CTableLoader::FitTexts) is copied into it first. The result keeps the copy's records
+// alive, as it keeps an operand's.
+template <bool kUnion>
+void MergeInLayout(const CTable& left, const CTable& right, CTable& result,
+                   const CExecution& execution)
+{
+    std::unique_ptr<CTable> leftCopy;
+    std::unique_ptr<CTable> rightCopy;
+    MergeRecords<kUnion>(InLayoutOf(left, result, leftCopy), InLayoutOf(right, result, rightCopy),
+                         result, execution);
 }
 
 }  // namespace
@@ -274,12 +313,12 @@ std::unique_ptr<CTable> MinusSchema(const CTable& left, const CTable& right)
 
 void Union(const CTable& left, const CTable& right, CTable& result, const CExecution& execution)
 {
-    MergeRecords<true>(left, right, result, execution);
+    MergeInLayout<true>(left, right, result, execution);
 }
 
 void Minus(const CTable& left, const CTable& right, CTable& result, const CExecution& execution)
 {
-    MergeRecords<false>(left, right, result, execution);
+    MergeInLayout<false>(left, right, result, execution);
 }
 
 std::unique_ptr<CTable> ProductSchema(const CTable& left, const CTable& right)

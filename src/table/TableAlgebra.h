@@ -41,11 +41,13 @@ void Project(const CTable& source, const std::vector<CAttribute*>& columns, CTab
 std::unique_ptr<CTable> RenameSchema(const CTable& source, std::string name);
 void Copy(const CTable& source, CTable& result);
 
-// "union(L,R)" and "minus(L,R)" with left's columns. Throw CTable::Exception_IncompatibleTables
-// when the operands' layouts differ. The set union of the records, and left's records that are
+// "union(L,R)" and "minus(L,R)" with left's columns, each field as wide as the wider of the
+// two operands'. Throw CTable::Exception_IncompatibleTables when the operands' column types
+// differ (CTable::HasTypesOf). The set union of the records, and left's records that are
 // not in right, each ascending by left's order without equal records; where execution allows,
 // large operands are sorted on two threads. The result lists the operands' records instead of
-// copies of them, and keeps them alive (CTable::ShareRecordsOf).
+// copies of them, and keeps them alive (CTable::ShareRecordsOf); only an operand whose layout
+// is narrower than the result's is copied into it first.
 std::unique_ptr<CTable> UnionSchema(const CTable& left, const CTable& right);
 std::unique_ptr<CTable> MinusSchema(const CTable& left, const CTable& right);
 void Union(const CTable& left, const CTable& right, CTable& result, const CExecution& execution);
