@@ -59,7 +59,7 @@ void WriteDiagnostics(std::ostream& out, const std::string& name,
 int RunCheck(CRun& run)
 {
     const std::string& name = run.Options().files[0];
-    CEvaluation& evaluation = run.NewEvaluation(name, true);
+    CEvaluation& evaluation = run.NewEvaluation(name, true, true);
     std::optional<CInputFiles> inputs;
     if (evaluation.Attempt([&] { inputs.emplace(name, run.Options().tables, run.In(), true); }) &&
         inputs->Read(evaluation))

@@ -144,11 +144,12 @@ bool CRun::Explains() const
            (m_Options.explain == EXPLAIN_AUTO && m_bTerminal);
 }
 
-CEvaluation& CRun::NewEvaluation(const std::string& name, bool observe)
+CEvaluation& CRun::NewEvaluation(const std::string& name, bool observe, bool fitTexts)
 {
     SEvaluationSettings settings;
     settings.execution = CExecution(Threads());
     settings.observe = observe;
+    settings.fitTexts = fitTexts;
     m_Evaluations.push_back(std::make_unique<CEvaluation>(name, settings));
     return *m_Evaluations.back();
 }

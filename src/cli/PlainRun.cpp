@@ -55,7 +55,7 @@ int RunPlain(CRun& run)
     const bool diagnose = run.Explains() || TellsWarnings(run);
     CInputFiles inputs(options.files[0], options.tables, run.In(), diagnose);
     COutputFile output(options.files[1], inputs.GetNames(), run.Out());
-    CEvaluation& evaluation = run.NewEvaluation(inputs.GetName(), diagnose);
+    CEvaluation& evaluation = run.NewEvaluation(inputs.GetName(), diagnose, true);
     const CExecution execution(run.Threads());
     // A result printed in full needs no table of its own where it is a join.
     const bool leaveRootJoin = !options.result && !options.trace;

@@ -34,8 +34,10 @@ public:
     bool Explains() const;
 
     // A new evaluation of the file name, which the run owns and keeps alive until it ends, so
-    // that an error of it can still be explained after its front end has let go.
-    CEvaluation& NewEvaluation(const std::string& name, bool observe);
+    // that an error of it can still be explained after its front end has let go. It may use
+    // the run's threads; fitTexts as SEvaluationSettings has it, for the modes that only read,
+    // evaluate and print.
+    CEvaluation& NewEvaluation(const std::string& name, bool observe, bool fitTexts = false);
 
     // Ends the front end with the error of evaluation, which must have failed: the driver
     // reports it, and explains it with what the evaluation read.

@@ -16,7 +16,7 @@ int RunSql(CRun& run)
     const std::string outputName = options.files.size() > 1 ? options.files[1] : "-";
     CInputFiles inputs(options.files[0], options.tables, run.In(), run.Explains());
     CheckNotAnInput(outputName, inputs.GetNames());
-    CEvaluation& evaluation = run.NewEvaluation(inputs.GetName(), run.Explains());
+    CEvaluation& evaluation = run.NewEvaluation(inputs.GetName(), run.Explains(), true);
     if (!inputs.Read(evaluation) || !evaluation.Plan())
     {
         run.Fail(evaluation);

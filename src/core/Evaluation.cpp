@@ -12,6 +12,7 @@ CEvaluation::CEvaluation(std::string name, SEvaluationSettings settings)
       m_File(std::move(name)),
       m_pNotes(settings.observe ? std::make_unique<CReadNotes>() : nullptr)
 {
+    m_File.FitTexts(settings.fitTexts);
 }
 
 bool CEvaluation::Read(std::istream& input)

@@ -27,6 +27,11 @@ struct SEvaluationSettings
     // loader reads leniently and where it stops, the comparisons as written. Off, the reading
     // pays nothing for it.
     bool observe = false;
+    // Keep each loaded char(N) column in as many bytes as its longest text needs instead of
+    // N + 1 (CTableLoader::FitTexts): records take less memory and time. Only for a run that
+    // evaluates and prints, since the tables' fields then hold no text longer than those loaded:
+    // modes that write values of their own into records shaped like the loaded ones leave it off.
+    bool fitTexts = false;
 };
 
 class CEvaluation

@@ -78,6 +78,8 @@ CRecordLineReader::CRecordLineReader(CTable& table, const CExecution& execution)
 // bytes looked at stay within twice those read even where plain lines are rare.
 CLexer::SLinesRead CRecordLineReader::operator()(const char* begin, const char* end)
 {
+    // The loader may have widened a field since the last lines (CTableLoader::FitTexts).
+    m_RecordSize = static_cast<size_t>(m_Table.GetRecordSize());
     CLexer::SLinesRead read{0, 0};
     if (m_Layout.GetCount() == 0 || m_RecordSize >= kLargeRecord)
     {

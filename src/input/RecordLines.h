@@ -16,7 +16,8 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 // Reads the lines that the lexer hands out (CLexer::ReadLines) into records of one table, as
 // long as they are plain: one field per column, separated by commas, with blanks, tabs and
 // carriage returns around them; an int as an optional minus and digits within range; a
-// char(N) as a quoted text of at most N bytes without a NUL, or a name. Any other line (an
+// char(N) as a quoted text without a NUL that fits the column's field (at most N bytes, fewer
+// where the loader fits fields to their texts), or a name. Any other line (an
 // empty one, a missing, surplus or empty field, a value out of range, anything else) is left,
 // with the lines after it, to the loader's lexemes, which give it the records, errors and
 // notes they always gave: a plain line reads as its lexemes would read it, so the table is the

@@ -22,6 +22,7 @@ void CTableLoader::Load(std::vector<CTable*>& tables)
         }
         ++m_Lexer;
         ReadHeader(table, name);
+        NarrowTexts(table);
         ReadRecords(table);
         m_Lexer.SetHighBytesAreWords(false);
         while (m_Lexer.IsPunctuation("\n"))
@@ -181,7 +182,7 @@ void CTableLoader::ReadRecords(CTable* table)
         {
             if (!m_Lexer.IsPunctuation(","))
             {
-                ReadField(table->GetAttribute(i), record);
+                ReadField(table, i, record);
                 ObserveNumber(table->GetAttribute(i), i);
                 ++m_Lexer;
             }
@@ -236,9 +237,47 @@ void CTableLoader::SkipToNextLine(const CLexer::LineReader* lines)
     }
 }
 
-void CTableLoader::ReadField(CAttribute* attribute, char* record)
+void CTableLoader::NarrowTexts(CTable* table) const
 {
+    for (int i = 0; m_bFitTexts && i < table->GetAttributeCount(); ++i)
+    {
+        if (table->GetAttribute(i)->GetType() == TYPE_STRING)
+        {
+            table->SetFieldSize(i, 1);
+        }
+    }
+}
+
+// Each widening copies the records read so far. Widened to the text's own length while they
+// are few, a field fits the longest text closely, which in most tables comes within the first
+// lines; after that it doubles at least, so that texts that grow line by line copy the records
+// a few times, not once a line.
+void CTableLoader::WidenFor(CTable* table, int column, size_t length) const
+{
+    const size_t kFewRecords = 4096;
+    const CAttribute* attribute = table->GetAttribute(column);
+    const size_t declared = static_cast<size_t>(attribute->GetDeclaredSize());
+    size_t size = length + 1;
+    if (table->GetRecordCount() > kFewRecords)
+    {
+        size = std::max(size, std::min(declared, 2 * static_cast<size_t>(attribute->GetSize())));
+    }
+    table->SetFieldSize(column, size);
+}
+
+// The record is the table's last; widening a field moves it, and record follows.
+void CTableLoader::ReadField(CTable* table, int column, char*& record)
+{
+    const CAttribute* attribute = table->GetAttribute(column);
     const std::string& text = m_Lexer->text;
+    const size_t length = std::strlen(text.c_str());
+    if (attribute->GetType() == TYPE_STRING &&
+        length >= static_cast<size_t>(attribute->GetSize()) &&
+        length < static_cast<size_t>(attribute->GetDeclaredSize()))
+    {
+        WidenFor(table, column, length);
+        record = table->GetRecords().back();
+    }
     if (attribute->ParseTo(record, text.c_str()))
     {
         if (m_pObserver != nullptr && text.find('\0') != std::string::npos)

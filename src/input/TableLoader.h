@@ -35,6 +35,11 @@ public:
     CTableLoader(const CTableLoader&) = delete;
     CTableLoader& operator=(const CTableLoader&) = delete;
 
+    // With true, each char(N) column starts in a field of 1 byte, the empty text's, and widens as
+    // longer texts come: its field holds the longest text loaded, not N bytes. Columns' types
+    // stay as declared; a text longer than N is an error either way. With false, as a new
+    // loader reads, every field has its declared size.
+    void FitTexts(bool fit) { m_bFitTexts = fit; }
     // Appends each table to tables as soon as it is created, so that the caller owns it even
     // when a later line raises an error. Leaves the lexer ending quoted texts with their line.
     void Load(std::vector<CTable*>& tables);
@@ -47,7 +52,9 @@ private:
                                         bool onNewLine);
     void AddColumn(CTable* table, const std::string& name, int length);
     void ReadRecords(CTable* table);
-    void ReadField(CAttribute* attribute, char* record);
+    void ReadField(CTable* table, int column, char*& record);
+    void NarrowTexts(CTable* table) const;
+    void WidenFor(CTable* table, int column, size_t length) const;
     [[noreturn]] void ReportNotSeparator(const CTable& table, int column);
     void SkipToNextLine(const CLexer::LineReader* lines = nullptr);
     bool AtLineEnd() const { return m_Lexer.AtEnd() || m_Lexer.IsPunctuation("\n"); }
@@ -58,6 +65,7 @@ private:
     CLexer& m_Lexer;
     CLoadObserver* m_pObserver;
     CExecution m_Execution;
+    bool m_bFitTexts = false;
     // The span of the name of the table whose header is read: a header whose columns add up to
     // records too large is reported there.
     SSourceSpan m_TableName;

@@ -65,7 +65,9 @@ void CQueryFile::SetQueryLines(const std::vector<std::string>& lines, int firstL
 
 void CQueryFile::ReadTables(CLexer& lexer, const CExecution& execution, CLoadObserver* observer)
 {
-    CTableLoader(lexer, observer, execution).Load(m_Tables);
+    CTableLoader loader(lexer, observer, execution);
+    loader.FitTexts(m_bFitTexts);
+    loader.Load(m_Tables);
     m_bRead = true;
 }
 

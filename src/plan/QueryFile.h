@@ -29,6 +29,9 @@ public:
     bool IsRead() const { return m_bRead; }
     // After Read: whether the file held no byte at all.
     bool IsEmpty() const { return m_bEmpty; }
+    // Before a read: whether the tables keep their texts in the bytes they need
+    // (CTableLoader::FitTexts).
+    void FitTexts(bool fit) { m_bFitTexts = fit; }
 
     // Reads the query block (every line up to the first empty one) and loads the tables that
     // follow it, on two threads where execution allows; the tables are the same either way. An
@@ -107,6 +110,7 @@ private:
     SWritten m_TextAfterQueryBlock;
     std::string m_TablesName;
     bool m_bRead = false;
+    bool m_bFitTexts = false;
     bool m_bEmpty = false;
     bool m_bTablesAlone = false;
     bool m_bQueryAlone = false;

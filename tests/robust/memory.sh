@@ -24,13 +24,22 @@ drop_warnings() {
     mv "$work/$1.tmp" "$work/$1.err"
 }
 
-# A record of 2 GB: refused while the tables are read, before anything is written.
+# A record of 2 GB where records keep their declared size, as the HTML report's run does:
+# refused while the tables are read, with the report alone.
 printf "T\n\nT(x int, s char(2000000000))\n1, 'a'\n" >"$work/char_record.in"
-run char_record
+timeout 60 "$program" --html "$work/char_record.html" "$work/char_record.in" \
+    >"$work/char_record.stdout" 2>"$work/char_record.err"
+status=$?
 drop_warnings char_record
 expect_report char_record 20 "$no_memory"
-[ -f "$work/char_record.out" ] && [ ! -s "$work/char_record.out" ] ||
-    fail "char_record: the output file is not there and empty"
+
+# The same record where the tables are read, evaluated and printed: its field takes the bytes
+# of the longest text loaded, not 2 GB, so it loads.
+printf "T\n\nT(x int, s char(2000000000))\n1,'a'\n\nT(x int, s char(2000000000))\n1,'a'\n" \
+    >"$work/char_fitted.expected"
+cp "$work/char_record.in" "$work/char_fitted.in"
+run char_fitted
+expect_output char_fitted "$work/char_fitted.expected"
 
 # The same column without a record needs no memory for it.
 printf "T\n\nT(x int, s char(2000000000))\n" >"$work/char_no_record.in"

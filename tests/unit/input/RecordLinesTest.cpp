@@ -1,7 +1,9 @@
 // Loading with more than one thread reads plain record lines straight from their bytes and
 // leaves every other line to the lexemes. Either way the file must load the same: the same
 // records, or the same report placed on the same line and column, wherever the line stands
-// among many plain ones and however the buffers and the two threads split them.
+// among many plain ones and however the buffers and the two threads split them. The same holds
+// where the loader fits each text column's field to its longest text, which widens the field,
+// and moves the fields after it, whenever a longer text comes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,10 +21,11 @@ using QueryEvaluator::CQueryFile;
 using QueryEvaluator::CTable;
 
 // Everything reading the file gave: each table printed, or the report and where it was placed.
-std::string Load(const std::string& text, int threads)
+std::string Load(const std::string& text, int threads, bool fitTexts = false)
 {
     std::istringstream input(text);
     CQueryFile file;
+    file.FitTexts(fitTexts);
     std::ostringstream out;
     try
     {
@@ -42,20 +45,34 @@ std::string Load(const std::string& text, int threads)
     return out.str();
 }
 
-// Where two loads part, with some text around, instead of the whole of two long texts.
+// Where a load parts from the lexemes' own, with fields of the declared sizes, with some text
+// around, instead of the whole of two long texts.
 ::testing::AssertionResult SameLoad(const std::string& text)
 {
     const std::string one = Load(text, 1);
-    const std::string two = Load(text, 2);
-    if (one == two)
+    const struct
     {
-        return ::testing::AssertionSuccess();
+        int threads;
+        bool fitTexts;
+        const char* name;
+    } loads[] = {{2, false, "two threads"},
+                 {1, true, "one thread, fitted texts"},
+                 {2, true, "two threads, fitted texts"}};
+    for (const auto& load : loads)
+    {
+        const std::string other = Load(text, load.threads, load.fitTexts);
+        if (one != other)
+        {
+            const size_t at = static_cast<size_t>(
+                std::mismatch(one.begin(), one.end(), other.begin(), other.end()).first -
+                one.begin());
+            const size_t from = at < 80 ? 0 : at - 80;
+            return ::testing::AssertionFailure()
+                   << "one thread: ..." << one.substr(from, 160) << "\n"
+                   << load.name << ": ..." << other.substr(from, 160);
+        }
     }
-    const size_t at = static_cast<size_t>(
-        std::mismatch(one.begin(), one.end(), two.begin(), two.end()).first - one.begin());
-    const size_t from = at < 80 ? 0 : at - 80;
-    return ::testing::AssertionFailure() << "one thread: ..." << one.substr(from, 160)
-                                         << "\ntwo threads: ..." << two.substr(from, 160);
+    return ::testing::AssertionSuccess();
 }
 
 // count plain lines of T(a int, s char(5), b int), numbered from first.
@@ -140,6 +157,29 @@ TEST(RecordLinesTest, TheEndOfTheInputIsMetAsBefore)
     {
         EXPECT_TRUE(SameLoad(head + plain + end)) << "ending '" << end << "'";
     }
+}
+
+// Texts that grow down the table widen their field many times, early on to each text's
+// length and, once the records are many, by at least doubling, up to the declared size;
+// a text longer than that is still reported where it stands.
+TEST(RecordLinesTest, FittedFieldsWidenAsTextsGrow)
+{
+    std::string lines;
+    for (int i = 0; i < 20000; ++i)
+    {
+        lines += std::to_string(i) + ", '" + std::string(static_cast<size_t>(i / 70), 'x') + "', " +
+                 std::to_string(-i) + "\n";
+    }
+    const std::string head = "T\n\nT(a int, s char(285), b int)\n";
+    EXPECT_TRUE(SameLoad(head + lines));
+    EXPECT_TRUE(SameLoad(head + lines + "1, '" + std::string(286, 'y') + "', 2\n"));
+    std::string pairs;
+    for (int i = 0; i < 5000; ++i)
+    {
+        pairs += "'n" + std::to_string(i % 1000) + "', 'ab'\n";
+    }
+    EXPECT_TRUE(
+        SameLoad("T\n\nT(s char(12), t char(5))\n" + pairs + "'abcdefghijkl', 'abcde'\n" + pairs));
 }
 
 // More than the lexer's buffer holds at once: lines cross the buffers' seams, and a report far
