@@ -237,6 +237,8 @@ void CTableLoader::SkipToNextLine(const CLexer::LineReader* lines)
     }
 }
 
+// Before the first record: a field of 1 byte holds the empty text, which a field left out
+// reads as.
 void CTableLoader::NarrowTexts(CTable* table) const
 {
     for (int i = 0; m_bFitTexts && i < table->GetAttributeCount(); ++i)

@@ -11,8 +11,8 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 
 // Belongs to the table whose schema lists it. Its field (GetField) lies in the records of that
 // table and takes GetSize() bytes: the declared size (an int's 4 bytes, N + 1 for a char(N)),
-// or less for a char(N) whose table holds only shorter texts (Narrow). The declared size is the
-// column's type; the field's size is where its table keeps it.
+// or less for a char(N) whose table holds only shorter texts (CTable::SetFieldSize). The
+// declared size is the column's type; the field's size is how its table keeps it.
 class CAttribute : public COperand
 {
 public:
