@@ -164,14 +164,14 @@ void CTable::SetFieldSize(int index, size_t size)
         return;
     }
     auto arena = std::make_shared<CRecordArena>();
-    for (char*& record : *m_pRecords)
+    for (char*& listed : *m_pRecords)
     {
-        char* copy = arena->AllocateCleared(static_cast<size_t>(m_RecordSize));
+        char* record = arena->AllocateCleared(static_cast<size_t>(m_RecordSize));
         for (size_t i = 0; i < former.GetCount(); ++i)
         {
-            m_Layout[i].CopyFrom(copy, former[i], record);
+            m_Layout[i].CopyFrom(record, former[i], listed);
         }
-        record = copy;
+        listed = record;
     }
     m_pArena = std::move(arena);
 }
