@@ -152,7 +152,8 @@ void CTable::LayOut()
     }
 }
 
-// The records move to an arena of their own, in the list's order.
+// The records are created anew through the former layout, as a projection creates them, in an
+// arena of their own; the former arena goes once they are copied.
 void CTable::SetFieldSize(int index, size_t size)
 {
     assert(m_pRecords.use_count() == 1);
@@ -163,17 +164,12 @@ void CTable::SetFieldSize(int index, size_t size)
     {
         return;
     }
-    auto arena = std::make_shared<CRecordArena>();
-    for (char*& listed : *m_pRecords)
+    const std::shared_ptr<CRecordArena> formerArena = std::move(m_pArena);
+    m_pArena = std::make_shared<CRecordArena>();
+    for (char*& record : *m_pRecords)
     {
-        char* record = arena->AllocateCleared(static_cast<size_t>(m_RecordSize));
-        for (size_t i = 0; i < former.GetCount(); ++i)
-        {
-            m_Layout[i].CopyFrom(record, former[i], listed);
-        }
-        listed = record;
+        record = CreateRecord(record, former);
     }
-    m_pArena = std::move(arena);
 }
 
 bool CTable::HasTypesOf(const CTable& other) const

@@ -79,7 +79,8 @@ public:
     // A copy of the first GetRecordSize() bytes of record.
     char* CreateRecord(const char* record);
     // Field i from record, read through field i of fields (a layout of record's table whose
-    // fields have this table's types and sizes, in schema order).
+    // fields have this table's types, in schema order; a char(N) field of another size is
+    // copied as SField::CopyFrom copies it).
     char* CreateRecord(const char* record, const CRecordLayout& fields);
     // first's firstSize bytes followed by second's secondSize bytes.
     char* CreateRecord(const char* first, int firstSize, const char* second, int secondSize);
