@@ -3,6 +3,10 @@
 #include "input/CharacterClasses.h"
 #include "table/Operand.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
@@ -66,6 +70,32 @@ const char* WindowEnd(const char* begin, const char* end, size_t size)
 
 }  // namespace
 
+// Sixteen bytes a step, in byte counters summed before they overflow: several times as fast as
+// std::count, which widens each step's matches to 64-bit counters.
+size_t CountLineEnds(const char* begin, const char* end)
+{
+    size_t count = 0;
+#ifdef __SSE2__
+    const size_t kStep = 16;
+    const size_t kMostSteps = 255;  // a byte counter takes at most one match a step
+    const __m128i lineEnd = _mm_set1_epi8('\n');
+    while (static_cast<size_t>(end - begin) >= kStep)
+    {
+        const size_t steps = std::min(static_cast<size_t>(end - begin) / kStep, kMostSteps);
+        __m128i counters = _mm_setzero_si128();
+        for (size_t i = 0; i < steps; ++i, begin += kStep)
+        {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+            counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, lineEnd));
+        }
+        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+        count += static_cast<size_t>(_mm_cvtsi128_si64(sums)) +
+                 static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
+    return count + static_cast<size_t>(std::count(begin, end, '\n'));
+}
+
 CRecordLineReader::CRecordLineReader(CTable& table, const CExecution& execution)
     : m_Table(table),
       m_Execution(execution),
@@ -101,14 +131,19 @@ CLexer::SLinesRead CRecordLineReader::operator()(const char* begin, const char* 
 }
 
 // The records are taken from the table's arena as one run, which the lines read fill and whose
-// rest goes back; the run may be shorter than the lines.
+// rest goes back; the run may be shorter than the lines. Lines split over two threads are
+// split at the line end after the middle, and each half's lines counted once.
 CLexer::SLinesRead CRecordLineReader::ReadRun(const char* begin, const char* end)
 {
-    size_t count = static_cast<size_t>(std::count(begin, end, '\n'));
+    const bool split =
+        m_Execution.IsParallel() && static_cast<size_t>(end - begin) >= kParallelBytes;
+    const char* middle = split ? std::find(begin + (end - begin) / 2, end, '\n') + 1 : end;
+    const size_t firstLines = CountLineEnds(begin, middle);
+    size_t count = firstLines + CountLineEnds(middle, end);
     char* records = m_Table.CreateRecordRun(count);
     const CLexer::SLinesRead read =
-        m_Execution.IsParallel() && static_cast<size_t>(end - begin) >= kParallelBytes
-            ? ReadOnTwoThreads(begin, end, records, count)
+        middle != end && firstLines < count
+            ? ReadOnTwoThreads(begin, middle, end, records, firstLines, count)
             : ReadLines(begin, end, records, count, nullptr);
     m_Table.DestroyRecordRun(records + read.lines * m_RecordSize, count - read.lines);
     for (size_t i = 0; i < read.lines; ++i)
@@ -118,17 +153,13 @@ CLexer::SLinesRead CRecordLineReader::ReadRun(const char* begin, const char* end
     return read;
 }
 
-// The second half starts at a line start; it counts only if the first half was read whole, and
-// it stops soon after the first half stopped short.
-CLexer::SLinesRead CRecordLineReader::ReadOnTwoThreads(const char* begin, const char* end,
-                                                       char* records, size_t count) const
+// The second half starts at split, a line start after the first half's firstLines lines, and
+// fills the records from there on; it counts only if the first half was read whole, and it
+// stops soon after the first half stopped short.
+CLexer::SLinesRead CRecordLineReader::ReadOnTwoThreads(const char* begin, const char* split,
+                                                       const char* end, char* records,
+                                                       size_t firstLines, size_t count) const
 {
-    const char* split = std::find(begin + (end - begin) / 2, end, '\n') + 1;
-    const size_t firstLines = static_cast<size_t>(std::count(begin, split, '\n'));
-    if (split == end || firstLines >= count)
-    {
-        return ReadLines(begin, end, records, count, nullptr);
-    }
     std::atomic<bool> stop(false);
     CLexer::SLinesRead read{0, 0};
     CLexer::SLinesRead rest{0, 0};

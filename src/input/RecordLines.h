@@ -13,6 +13,10 @@
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
+// The line ends in [begin, end). The fast path counts every byte it reads before it reads
+// it, to size the records of its lines, on one thread.
+size_t CountLineEnds(const char* begin, const char* end);
+
 // Reads the lines that the lexer hands out (CLexer::ReadLines) into records of one table, as
 // long as they are plain: one field per column, separated by commas, with blanks, tabs and
 // carriage returns around them; an int as an optional minus and digits within range; a
@@ -37,8 +41,8 @@ private:
     CLexer::SLinesRead ReadRun(const char* begin, const char* end);
     CLexer::SLinesRead ReadLines(const char* begin, const char* end, char* records, size_t count,
                                  const std::atomic<bool>* stop) const;
-    CLexer::SLinesRead ReadOnTwoThreads(const char* begin, const char* end, char* records,
-                                        size_t count) const;
+    CLexer::SLinesRead ReadOnTwoThreads(const char* begin, const char* split, const char* end,
+                                        char* records, size_t firstLines, size_t count) const;
     const char* ReadLine(const char* line, char* record) const;
     static const char* ReadInt(const char* text, const SField& field, char* record);
     static const char* ReadText(const char* text, const SField& field, char* record);

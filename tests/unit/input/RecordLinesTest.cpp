@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "input/RecordLines.h"
 #include "plan/QueryFile.h"
 #include "output/TablePrint.h"
 
@@ -192,6 +193,39 @@ TEST(RecordLinesTest, LongTablesKeepTheirLineNumbers)
     const std::string two = Load(text, 2);
     EXPECT_NE(two.find(" at 450004:4 length 9"), std::string::npos) << two.substr(0, 200);
     EXPECT_TRUE(SameLoad("T\n\nT(a int, s char(5), b int)\n" + PlainLines(0, 450000)));
+}
+
+// A miscount would not show in any table: too few records for the lines stops the fast path
+// early, and the lexemes read the rest. So the count is checked against std::count itself: at
+// every start within a step, on lengths around the steps and the point where the byte counters
+// are summed, with nothing but line ends (a counter overflowing), none, and bytes that share
+// bits with a line end.
+TEST(RecordLinesTest, LineEndsAreCountedAsStdCountCounts)
+{
+    std::string bytes;
+    for (size_t i = 0; i < 20000; ++i)
+    {
+        const char kinds[] = {'\n', 'a', '\x8a', '\x0b', '\n', '\x0a' ^ '\x20', '\0'};
+        bytes += kinds[(i * 7919 + i / 13) % sizeof kinds];
+    }
+    const std::vector<std::string> texts = {bytes, std::string(20000, '\n'),
+                                            std::string(20000, 'x')};
+    for (const std::string& text : texts)
+    {
+        for (size_t start = 0; start < 17; ++start)
+        {
+            for (size_t length :
+                 {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(255 * 16 - 1),
+                  size_t(255 * 16), size_t(255 * 16 + 1), size_t(256 * 16), size_t(19000)})
+            {
+                const char* begin = text.data() + start;
+                const auto expected = static_cast<size_t>(std::count(begin, begin + length, '\n'));
+                EXPECT_EQ(QueryEvaluator::CountLineEnds(begin, begin + length), expected)
+                    << "text " << (&text - texts.data()) << " from " << start << ", " << length
+                    << " bytes";
+            }
+        }
+    }
 }
 
 }  // namespace
