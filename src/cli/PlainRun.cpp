@@ -14,12 +14,14 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 namespace
 {
 
-void WriteQueryAndTables(const CQueryFile& file, std::ostream& out)
+// Beside the evaluation, which holds the other core until evaluationEnded is set.
+void WriteQueryAndTables(const CQueryFile& file, std::ostream& out, const CExecution& execution,
+                         const std::atomic<bool>& evaluationEnded)
 {
     out << file.GetQuery() << "\n\n";
     for (const CTable* table : file.GetTables())
     {
-        PrintTable(out, *table, CExecution());
+        PrintTableAlongside(out, *table, execution, evaluationEnded);
         out << "\n";
     }
 }
@@ -47,8 +49,8 @@ void SummarizeOnTerminal(CRun& run, const CEvaluation& evaluation)
 
 // With a second thread, the query and the tables are written while the plan is built and
 // evaluated; the output file gets the same bytes, and a report the same order, as one after
-// the other. The evaluation keeps every thread: writing the tables ends well before it, and
-// its core would idle for the rest.
+// the other. The evaluation keeps every thread, since writing the tables mostly ends well
+// before it; where the evaluation ends first, the writing takes its core.
 int RunPlain(CRun& run)
 {
     const SOptions& options = run.Options();
@@ -69,10 +71,17 @@ int RunPlain(CRun& run)
     {
         const CQueryFile& file = evaluation.GetFile();
         std::ostream& out = output.Stream();
-        const auto echo = [&file, &out] { WriteQueryAndTables(file, out); };
+        std::atomic<bool> evaluationEnded(false);
+        const auto echo = [&file, &out, &execution, &evaluationEnded]
+        { WriteQueryAndTables(file, out, execution, evaluationEnded); };
         if (execution.IsParallel())
         {
-            execution.RunAlongside(echo, evaluate);
+            execution.RunAlongside(echo,
+                                   [&evaluate, &evaluationEnded]
+                                   {
+                                       evaluate();
+                                       evaluationEnded = true;
+                                   });
         }
         else
         {

@@ -107,14 +107,18 @@ void FormatBounded(const CRecordLayout& layout, const std::vector<char*>& record
     text.Commit(out);
 }
 
-// Two threads format every other chunk of records while the records go out in order.
+// Records to a chunk formatted at once: a thread started per pair of chunks costs little beside
+// them.
+const size_t kChunk = size_t(1) << 14;
+
+// Two threads format every other chunk of records, from the record from on, while the records
+// go out in order.
 void PrintInParallel(std::ostream& out, const CRecordLayout& layout,
-                     const std::vector<char*>& records, const CExecution& execution)
+                     const std::vector<char*>& records, size_t from, const CExecution& execution)
 {
-    const size_t kChunk = size_t(1) << 14;
     CGrowingText first;
     CGrowingText second;
-    for (size_t begin = 0; begin < records.size(); begin += 2 * kChunk)
+    for (size_t begin = from; begin < records.size(); begin += 2 * kChunk)
     {
         const size_t middle = std::min(records.size(), begin + kChunk);
         const size_t end = std::min(records.size(), middle + kChunk);
@@ -227,7 +231,7 @@ std::ostream& PrintTable(std::ostream& out, const CTable& table, const CExecutio
     if (execution.IsParallel() && longestLine <= kBoundedLine && records.size() >= kParallelRecords)
     {
         out.write(header.data(), static_cast<std::streamsize>(header.size()));
-        PrintInParallel(out, layout, records, execution);
+        PrintInParallel(out, layout, records, 0, execution);
         return out.flush();
     }
     {
@@ -242,6 +246,30 @@ std::ostream& PrintTable(std::ostream& out, const CTable& table, const CExecutio
             PrintUnbounded(buffer, layout, records);
         }
     }
+    return out.flush();
+}
+
+// Chunk by chunk, so that the second thread joins in within a chunk of becoming free.
+std::ostream& PrintTableAlongside(std::ostream& out, const CTable& table,
+                                  const CExecution& execution, const std::atomic<bool>& secondFree)
+{
+    const CRecordLayout& layout = table.GetLayout();
+    const std::vector<char*>& records = table.GetRecords();
+    if (!execution.IsParallel() || layout.PrintedSize() > kBoundedLine ||
+        records.size() < kParallelRecords)
+    {
+        return PrintTable(out, table, CExecution());
+    }
+    const std::string header = table.GetHeader() + "\n";
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    CGrowingText text;
+    size_t begin = 0;
+    for (; begin < records.size() && !secondFree.load(std::memory_order_relaxed); begin += kChunk)
+    {
+        FormatBounded(layout, records, begin, std::min(records.size(), begin + kChunk), text);
+        text.WriteTo(out);
+    }
+    PrintInParallel(out, layout, records, begin, execution);
     return out.flush();
 }
 

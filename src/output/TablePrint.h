@@ -7,6 +7,8 @@
 #include "table/Table.h"
 #include "table/TableJoin.h"
 
+#include <atomic>
+
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
@@ -14,6 +16,11 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 std::ostream& operator<<(std::ostream& out, const CTable& table);
 // The same bytes; where execution allows, a large table is formatted on two threads.
 std::ostream& PrintTable(std::ostream& out, const CTable& table, const CExecution& execution);
+// The same bytes, from a thread that runs beside other work of the run: on this thread alone
+// until secondFree is set (the other work has ended and its core idles), on two from then on,
+// where execution allows.
+std::ostream& PrintTableAlongside(std::ostream& out, const CTable& table,
+                                  const CExecution& execution, const std::atomic<bool>& secondFree);
 
 // The same bytes as PrintTable of the join's table, whose name and schema result has (and no
 // records): the records go out as the join finds them and are never kept, so that a join of

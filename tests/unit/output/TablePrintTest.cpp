@@ -1,7 +1,10 @@
 // A join printed as it is found must give the bytes of its table printed whole, on one thread
-// or two, whatever the join's lines and fan-out.
+// or two, whatever the join's lines and fan-out; so must a table printed beside other work,
+// whenever a second thread joins in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <random>
@@ -98,6 +101,72 @@ TEST(TablePrintTest, JoinPrintsAsItsTableWould)
         if (test.leftKey)
         {
             EXPECT_GT(expected.size(), size_t(16) << 20);
+        }
+    }
+}
+
+// A string stream's text that sets a flag as its write number freeAt comes (0: never): the
+// moment the other work ends, the same on every run.
+class CFreeingBuffer : public std::stringbuf
+{
+public:
+    CFreeingBuffer(std::atomic<bool>& free, int freeAt) : m_Free(free), m_FreeAt(freeAt) {}
+
+protected:
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        if (++m_Writes == m_FreeAt)
+        {
+            m_Free = true;
+        }
+        return std::stringbuf::xsputn(text, count);
+    }
+
+private:
+    std::atomic<bool>& m_Free;
+    int m_FreeAt;
+    int m_Writes = 0;
+};
+
+// T(a int, s char(6)) printed beside other work that ends before it begins, never, or once its
+// header and first chunk are out: each the bytes of the table printed on one thread.
+TEST(TablePrintTest, TablePrintedAlongsideOtherWorkPrintsAsItWould)
+{
+    struct SWhen
+    {
+        const char* what;
+        bool freeBefore;
+        int freeAt;
+    };
+    const SWhen whens[] = {{"before", true, 0}, {"never", false, 0}, {"after a chunk", false, 2}};
+    const char* texts[] = {"", "x", "it's", "''", "abcdef"};
+    for (int rows : {20, 100000})
+    {
+        auto table = MakeTable("T", {{"a", kInt}, {"s", 6}});
+        for (int i = 0; i < rows; ++i)
+        {
+            AddRow(*table, {std::to_string(i * 7 - 500), texts[i % 5]});
+        }
+        const std::string expected = Printed(*table);
+        for (int threads : {1, 2})
+        {
+            for (const SWhen& when : whens)
+            {
+                SCOPED_TRACE(std::to_string(rows) + " rows, " + std::to_string(threads) +
+                             " threads, other work ends " + when.what);
+                std::atomic<bool> free(when.freeBefore);
+                CFreeingBuffer buffer(free, when.freeAt);
+                std::ostream out(&buffer);
+                QueryEvaluator::PrintTableAlongside(out, *table, CExecution(threads), free);
+                // Not EXPECT_EQ: a diff of two megabytes of lines would take minutes.
+                const std::string printed = buffer.str();
+                EXPECT_TRUE(printed == expected)
+                    << printed.size() << " bytes against " << expected.size() << ", first at "
+                    << std::mismatch(printed.begin(), printed.end(), expected.begin(),
+                                     expected.end())
+                               .first -
+                           printed.begin();
+            }
         }
     }
 }
