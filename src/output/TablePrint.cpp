@@ -133,17 +133,17 @@ void PrintInParallel(std::ostream& out, const CRecordLayout& layout,
     }
 }
 
-// Records whose lines have at most longestLine characters, which the buffer holds: one check
-// for room per record, not one per field.
+// Records from begin to end whose lines have at most longestLine characters, which the buffer
+// holds: one check for room per record, not one per field.
 void PrintBounded(CPrintBuffer& buffer, const CRecordLayout& layout,
-                  const std::vector<char*>& records, size_t longestLine)
+                  const std::vector<char*>& records, size_t begin, size_t end, size_t longestLine)
 {
-    for (size_t r = 0; r < records.size(); ++r)
+    for (size_t r = begin; r < end; ++r)
     {
         PrefetchAhead(records, r);
-        char* end = layout.Print(buffer.Reserve(longestLine), records[r]);
-        *end++ = '\n';
-        buffer.Commit(end);
+        char* line = layout.Print(buffer.Reserve(longestLine), records[r]);
+        *line++ = '\n';
+        buffer.Commit(line);
     }
 }
 
@@ -239,7 +239,7 @@ std::ostream& PrintTable(std::ostream& out, const CTable& table, const CExecutio
         buffer.Append(header.data(), header.size());
         if (longestLine <= kBoundedLine)
         {
-            PrintBounded(buffer, layout, records, longestLine);
+            PrintBounded(buffer, layout, records, 0, records.size(), longestLine);
         }
         else
         {
@@ -249,7 +249,7 @@ std::ostream& PrintTable(std::ostream& out, const CTable& table, const CExecutio
     return out.flush();
 }
 
-// Chunk by chunk, so that the second thread joins in within a chunk of becoming free.
+// Chunk by chunk, so that the second thread joins in soon after it becomes free.
 std::ostream& PrintTableAlongside(std::ostream& out, const CTable& table,
                                   const CExecution& execution, const std::atomic<bool>& secondFree)
 {
@@ -262,12 +262,18 @@ std::ostream& PrintTableAlongside(std::ostream& out, const CTable& table,
     }
     const std::string header = table.GetHeader() + "\n";
     out.write(header.data(), static_cast<std::streamsize>(header.size()));
-    CGrowingText text;
+    // Alone, through a small buffer: the text of two chunks, which two threads hold, would add
+    // to what the evaluation holds at the same time.
+    const size_t kAloneChunk = size_t(1) << 12;
     size_t begin = 0;
-    for (; begin < records.size() && !secondFree.load(std::memory_order_relaxed); begin += kChunk)
     {
-        FormatBounded(layout, records, begin, std::min(records.size(), begin + kChunk), text);
-        text.WriteTo(out);
+        CPrintBuffer buffer(out);
+        for (; begin < records.size() && !secondFree.load(std::memory_order_relaxed);
+             begin += kAloneChunk)
+        {
+            PrintBounded(buffer, layout, records, begin,
+                         std::min(records.size(), begin + kAloneChunk), layout.PrintedSize());
+        }
     }
     PrintInParallel(out, layout, records, begin, execution);
     return out.flush();
