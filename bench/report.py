@@ -9,7 +9,8 @@ input_bytes, output_bytes, times_s), BASELINE.tsv those of the program before it
 date), for the heading. The targets are checked on this run's figures and reported as met or
 missed, whatever they are. Where bench/restructuring.tsv exists (a run of bench/run.sh
 --raeval-only --reference OLD --tsv, with the note that run.sh writes beside it), a section
-compares raeval with that older build.
+compares raeval with that older build, with bench/restructuring.md, what its figures meant,
+above its table.
 """
 
 import csv
@@ -337,6 +338,13 @@ def restructuring_table(path):
         "these sources, in one run of their own: `bench/run.sh --raeval-only --reference "
         f"OLD --tsv bench/restructuring.tsv`. {note}",
         "",
+    ]
+    # What the figures of that run meant, written by hand beside them.
+    explained = os.path.splitext(path)[0] + ".md"
+    if os.path.exists(explained):
+        with open(explained) as source:
+            lines += [source.read().strip(), ""]
+    lines += [
         "| workload | rows | 30266a3 s | now s | now / 30266a3 | |",
         "|---|---|---|---|---|---|",
     ]
