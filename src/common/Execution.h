@@ -11,7 +11,8 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 
 // Whether work may run on a second thread. Work is split in two at most: loading, sorting and
 // printing a large table each hand half of their work to a second thread, and the run writes
-// its input tables on one while it evaluates the query (whose operations may split in turn).
+// its input tables on one while it evaluates the query (whose operations may split in turn),
+// on both once the evaluation has ended.
 // Small work stays on one thread whatever this says (each site has its threshold, such as
 // kParallelRecords). Results never depend on it. Copied freely: it is a flag.
 class CExecution
