@@ -135,9 +135,9 @@ CLexer::SLinesRead CRecordLineReader::operator()(const char* begin, const char* 
 // split at the line end after the middle, and each half's lines counted once.
 CLexer::SLinesRead CRecordLineReader::ReadRun(const char* begin, const char* end)
 {
-    const bool split =
+    const bool twoThreads =
         m_Execution.IsParallel() && static_cast<size_t>(end - begin) >= kParallelBytes;
-    const char* middle = split ? std::find(begin + (end - begin) / 2, end, '\n') + 1 : end;
+    const char* middle = twoThreads ? std::find(begin + (end - begin) / 2, end, '\n') + 1 : end;
     const size_t firstLines = CountLineEnds(begin, middle);
     size_t count = firstLines + CountLineEnds(middle, end);
     char* records = m_Table.CreateRecordRun(count);
