@@ -224,58 +224,43 @@ void PrintJoinInParallel(std::ostream& out, const CRecordLayout& layout, size_t 
 // Most tables have a bound on the length of a printed record that the buffer holds easily.
 std::ostream& PrintTable(std::ostream& out, const CTable& table, const CExecution& execution)
 {
+    const std::atomic<bool> secondFree(true);
+    return PrintTableAlongside(out, table, execution, secondFree);
+}
+
+// Chunk by chunk, so that the second thread joins in soon after it becomes free. Until then,
+// through a small buffer: the text of two chunks, which two threads hold, would add to what the
+// other work holds at the same time.
+std::ostream& PrintTableAlongside(std::ostream& out, const CTable& table,
+                                  const CExecution& execution, const std::atomic<bool>& secondFree)
+{
+    const size_t kAloneChunk = size_t(1) << 12;
     const std::string header = table.GetHeader() + "\n";
     const CRecordLayout& layout = table.GetLayout();
     const size_t longestLine = layout.PrintedSize();
     const std::vector<char*>& records = table.GetRecords();
-    if (execution.IsParallel() && longestLine <= kBoundedLine && records.size() >= kParallelRecords)
-    {
-        out.write(header.data(), static_cast<std::streamsize>(header.size()));
-        PrintInParallel(out, layout, records, 0, execution);
-        return out.flush();
-    }
-    {
-        CPrintBuffer buffer(out);
-        buffer.Append(header.data(), header.size());
-        if (longestLine <= kBoundedLine)
-        {
-            PrintBounded(buffer, layout, records, 0, records.size(), longestLine);
-        }
-        else
-        {
-            PrintUnbounded(buffer, layout, records);
-        }
-    }
-    return out.flush();
-}
-
-// Chunk by chunk, so that the second thread joins in soon after it becomes free.
-std::ostream& PrintTableAlongside(std::ostream& out, const CTable& table,
-                                  const CExecution& execution, const std::atomic<bool>& secondFree)
-{
-    const CRecordLayout& layout = table.GetLayout();
-    const std::vector<char*>& records = table.GetRecords();
-    if (!execution.IsParallel() || layout.PrintedSize() > kBoundedLine ||
-        records.size() < kParallelRecords)
-    {
-        return PrintTable(out, table, CExecution());
-    }
-    const std::string header = table.GetHeader() + "\n";
-    out.write(header.data(), static_cast<std::streamsize>(header.size()));
-    // Alone, through a small buffer: the text of two chunks, which two threads hold, would add
-    // to what the evaluation holds at the same time.
-    const size_t kAloneChunk = size_t(1) << 12;
+    const bool parallel =
+        execution.IsParallel() && longestLine <= kBoundedLine && records.size() >= kParallelRecords;
+    const auto alone = [&] { return !parallel || !secondFree.load(std::memory_order_relaxed); };
     size_t begin = 0;
     {
         CPrintBuffer buffer(out);
-        for (; begin < records.size() && !secondFree.load(std::memory_order_relaxed);
-             begin += kAloneChunk)
+        buffer.Append(header.data(), header.size());
+        if (longestLine > kBoundedLine)
+        {
+            PrintUnbounded(buffer, layout, records);
+            begin = records.size();
+        }
+        for (; begin < records.size() && alone(); begin += kAloneChunk)
         {
             PrintBounded(buffer, layout, records, begin,
-                         std::min(records.size(), begin + kAloneChunk), layout.PrintedSize());
+                         std::min(records.size(), begin + kAloneChunk), longestLine);
         }
     }
-    PrintInParallel(out, layout, records, begin, execution);
+    if (begin < records.size())
+    {
+        PrintInParallel(out, layout, records, begin, execution);
+    }
     return out.flush();
 }
 
