@@ -59,13 +59,13 @@ int RunPlain(CRun& run)
     COutputFile output(options.files[1], inputs.GetNames(), run.Out());
     CEvaluation& evaluation = run.NewEvaluation(inputs.GetName(), diagnose, true);
     const CExecution execution(run.Threads());
-    // A result printed in full needs no table of its own where it is a join.
-    const bool leaveRootJoin = !options.result && !options.trace;
+    // A result printed in full needs no list of its own where it is a join, a union or a
+    // difference.
+    const bool leaveRoot = !options.result && !options.trace;
     bool evaluated = false;
-    const auto evaluate = [&evaluation, &evaluated, leaveRootJoin]
-    {
-        evaluated = evaluation.Plan() &&
-                    (leaveRootJoin ? evaluation.RunLeavingRootJoin() : evaluation.Run());
+    const auto evaluate = [&evaluation, &evaluated, leaveRoot] {
+        evaluated =
+            evaluation.Plan() && (leaveRoot ? evaluation.RunLeavingRoot() : evaluation.Run());
     };
     if (inputs.Read(evaluation) && !options.result)
     {
@@ -101,9 +101,9 @@ int RunPlain(CRun& run)
     {
         WriteResult(output.Stream(), evaluation.GetResult(), *options.result);
     }
-    else if (const CJoin* join = evaluation.GetRootJoin())
+    else if (CRecordSource* records = evaluation.GetRootRecords())
     {
-        PrintJoin(output.Stream(), evaluation.GetResult(), *join, execution);
+        PrintRecords(output.Stream(), evaluation.GetResult(), *records, execution);
     }
     else
     {

@@ -75,20 +75,20 @@ bool CEvaluation::Run()
     return RunPlan(false);
 }
 
-bool CEvaluation::RunLeavingRootJoin()
+bool CEvaluation::RunLeavingRoot()
 {
     return RunPlan(true);
 }
 
-bool CEvaluation::RunPlan(bool leaveRootJoin)
+bool CEvaluation::RunPlan(bool leaveRoot)
 {
     return Attempt(
         [&]
         {
             m_pEvaluator =
                 std::make_unique<CPlanEvaluator>(m_File.GetPlan(), m_Inputs, m_Settings.execution);
-            m_pResult = leaveRootJoin ? &m_pEvaluator->EvaluateLeavingRootJoin()
-                                      : &m_pEvaluator->Evaluate();
+            m_pResult =
+                leaveRoot ? &m_pEvaluator->EvaluateLeavingRoot() : &m_pEvaluator->Evaluate();
         });
 }
 

@@ -60,10 +60,10 @@ public:
     bool Plan(const std::vector<const CTable*>& tables);
     // Run: the plan evaluated over the tables: the result, and each node's table.
     bool Run();
-    // Run, except that a root that is a join is not built: its records are visited where they
-    // are used (GetRootJoin) and never kept, and the result has the root's name and schema and
-    // no records. For a front end that only prints the result.
-    bool RunLeavingRootJoin();
+    // Run, except that a root that is a join, a union or a difference is not built: its records
+    // are visited where they are used (GetRootRecords) and never listed, and the result has the
+    // root's name and schema and no records. For a front end that only prints the result.
+    bool RunLeavingRoot();
     bool Evaluate(std::istream& input) { return Read(input) && Plan() && Run(); }
     // A step of the caller's (such as opening the file) taken as one of the evaluation's: an
     // error it throws ends the evaluation and is kept; after an error it does nothing.
@@ -86,11 +86,11 @@ public:
     // The tables belong to the evaluation.
     const CTable& GetResult() const { return *m_pResult; }
     const CTable* GetNodeTable(size_t node) const;
-    // After RunLeavingRootJoin: the root's join, whose records the result lacks, or null when
-    // the root is no join and the result is whole.
-    const CJoin* GetRootJoin() const
+    // After RunLeavingRoot: the root's records, which the result lacks, or null when the result
+    // is whole.
+    CRecordSource* GetRootRecords()
     {
-        return m_pEvaluator != nullptr ? m_pEvaluator->GetRootJoin() : nullptr;
+        return m_pEvaluator != nullptr ? m_pEvaluator->GetRootRecords() : nullptr;
     }
     const std::vector<SNodeTrace>& GetTrace() const { return m_pEvaluator->GetTrace(); }
     void WriteTrace(std::ostream& out) const { m_pEvaluator->WriteTrace(out); }
@@ -106,8 +106,8 @@ public:
     SDiagnostic GetErrorDiagnostic(CSourceLines& lines) const;
 
 private:
-    // Run, or RunLeavingRootJoin where leaveRootJoin.
-    bool RunPlan(bool leaveRootJoin);
+    // Run, or RunLeavingRoot where leaveRoot.
+    bool RunPlan(bool leaveRoot);
 
     SEvaluationSettings m_Settings;
     CQueryFile m_File;

@@ -162,60 +162,59 @@ void PrintUnbounded(CPrintBuffer& buffer, const CRecordLayout& layout,
     }
 }
 
-// Left records to a chunk of a join printed on two threads: a thread started per pair of chunks
-// costs little beside them.
-const size_t kJoinChunk = size_t(1) << 12;
-
-// The join's records of the left records from begin to end, straight to out.
-void PrintJoinPart(std::ostream& out, const CRecordLayout& layout, size_t longestLine,
-                   const CJoin& join, size_t begin, size_t end)
+// The records of the steps from begin to end, straight to out.
+void PrintSourcePart(std::ostream& out, const CRecordLayout& layout, size_t longestLine,
+                     const CRecordSource& source, size_t begin, size_t end)
 {
     CPrintBuffer buffer(out);
-    join.ForEachRecord(begin, end,
-                       [&](const char* record)
-                       {
-                           char* line = layout.Print(buffer.Reserve(longestLine), record);
-                           *line++ = '\n';
-                           buffer.Commit(line);
-                           return true;
-                       });
+    source.ForEachRecord(begin, end,
+                         [&](const char* record)
+                         {
+                             char* line = layout.Print(buffer.Reserve(longestLine), record);
+                             *line++ = '\n';
+                             buffer.Commit(line);
+                             return true;
+                         });
 }
 
-// Chunks of left records, two at a time: one thread prints the first straight to out while the
-// other formats the second into memory, written once the first is out. A chunk whose text grows
-// past a bound (a key that most right records share) is dropped and becomes the next chunk
-// printed straight to out, so that memory stays bounded whatever the join gives.
-void PrintJoinInParallel(std::ostream& out, const CRecordLayout& layout, size_t longestLine,
-                         const CJoin& join, const CExecution& execution)
+// Parts of steps, two at a time: one thread prints the first straight to out while the other
+// formats the second into memory, written once the first is out. A part whose text grows past a
+// bound (a join's key that most right records share) is dropped and becomes the next part
+// printed straight to out, so that memory stays bounded whatever the source gives.
+void PrintSourceInParallel(std::ostream& out, const CRecordLayout& layout, size_t longestLine,
+                           CRecordSource& source, const CExecution& execution)
 {
     const size_t kAheadBound = size_t(1) << 24;
-    const size_t count = join.GetLeftCount();
+    const size_t count = source.GetStepCount();
+    const size_t part = source.GetPartSteps();
     CGrowingText ahead;
     for (size_t begin = 0; begin < count;)
     {
-        const size_t middle = std::min(count, begin + kJoinChunk);
-        const size_t end = std::min(count, middle + kJoinChunk);
+        const size_t middle = std::min(count, begin + part);
+        const size_t end = std::min(count, middle + part);
         bool aheadWhole = true;
         ahead.Clear();
         execution.RunAlongside(
             [&, middle, end]
             {
-                aheadWhole = join.ForEachRecord(middle, end,
-                                                [&](const char* record)
-                                                {
-                                                    char* line = layout.Print(
-                                                        ahead.Room(longestLine), record);
-                                                    *line++ = '\n';
-                                                    ahead.Commit(line);
-                                                    return ahead.GetSize() < kAheadBound;
-                                                });
+                aheadWhole = source.ForEachRecord(middle, end,
+                                                  [&](const char* record)
+                                                  {
+                                                      char* line = layout.Print(
+                                                          ahead.Room(longestLine), record);
+                                                      *line++ = '\n';
+                                                      ahead.Commit(line);
+                                                      return ahead.GetSize() < kAheadBound;
+                                                  });
             },
-            [&, begin, middle] { PrintJoinPart(out, layout, longestLine, join, begin, middle); });
+            [&, begin, middle]
+            { PrintSourcePart(out, layout, longestLine, source, begin, middle); });
         if (aheadWhole)
         {
             ahead.WriteTo(out);
         }
         begin = aheadWhole ? end : middle;
+        source.Visited(begin);
     }
 }
 
@@ -264,34 +263,34 @@ std::ostream& PrintTableAlongside(std::ostream& out, const CTable& table,
     return out.flush();
 }
 
-std::ostream& PrintJoin(std::ostream& out, const CTable& result, const CJoin& join,
-                        const CExecution& execution)
+std::ostream& PrintRecords(std::ostream& out, const CTable& result, CRecordSource& source,
+                           const CExecution& execution)
 {
     const std::string header = result.GetHeader() + "\n";
     out.write(header.data(), static_cast<std::streamsize>(header.size()));
-    const CRecordLayout& layout = join.GetProduct().GetLayout();
+    const CRecordLayout& layout = source.GetLayout();
     const size_t longestLine = layout.PrintedSize();
     if (longestLine > kBoundedLine)
     {
         CPrintBuffer buffer(out);
         std::string line;
-        join.ForEachRecord(0, join.GetLeftCount(),
-                           [&](const char* record)
-                           {
-                               line.clear();
-                               layout.Append(line, record);
-                               line += '\n';
-                               buffer.Append(line.data(), line.size());
-                               return true;
-                           });
+        source.ForEachRecord(0, source.GetStepCount(),
+                             [&](const char* record)
+                             {
+                                 line.clear();
+                                 layout.Append(line, record);
+                                 line += '\n';
+                                 buffer.Append(line.data(), line.size());
+                                 return true;
+                             });
     }
-    else if (execution.IsParallel() && join.GetLeftCount() > kJoinChunk)
+    else if (execution.IsParallel() && source.GetStepCount() > source.GetPartSteps())
     {
-        PrintJoinInParallel(out, layout, longestLine, join, execution);
+        PrintSourceInParallel(out, layout, longestLine, source, execution);
     }
     else
     {
-        PrintJoinPart(out, layout, longestLine, join, 0, join.GetLeftCount());
+        PrintSourcePart(out, layout, longestLine, source, 0, source.GetStepCount());
     }
     return out.flush();
 }

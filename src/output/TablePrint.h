@@ -5,7 +5,7 @@
 #include "common/stdafx.h"
 #include "common/Execution.h"
 #include "table/Table.h"
-#include "table/TableJoin.h"
+#include "table/RecordSource.h"
 
 #include <atomic>
 
@@ -22,11 +22,12 @@ std::ostream& PrintTable(std::ostream& out, const CTable& table, const CExecutio
 std::ostream& PrintTableAlongside(std::ostream& out, const CTable& table,
                                   const CExecution& execution, const std::atomic<bool>& secondFree);
 
-// The same bytes as PrintTable of the join's table, whose name and schema result has (and no
-// records): the records go out as the join finds them and are never kept, so that a join of
-// many records takes no memory for them. Where execution allows, on two threads.
-std::ostream& PrintJoin(std::ostream& out, const CTable& result, const CJoin& join,
-                        const CExecution& execution);
+// The same bytes as PrintTable of the table of source's records, whose name and schema result
+// has (and no records): the records go out as source finds them and are never listed, so that
+// they take no memory beyond their own. Where execution allows, on two threads, each finding
+// the records of its part of the steps.
+std::ostream& PrintRecords(std::ostream& out, const CTable& result, CRecordSource& source,
+                           const CExecution& execution);
 
 // One record of the table as its line of the printed table, without the line end: '1,'Ann''.
 std::string RecordLine(const CTable& table, const char* record);

@@ -2,6 +2,7 @@
 #include "plan/PlanEvaluator.h"
 #include "table/TableAlgebra.h"
 #include "table/TableJoin.h"
+#include "table/TableMerge.h"
 
 #include <chrono>
 #include <iomanip>
@@ -48,7 +49,7 @@ CPlanEvaluator::~CPlanEvaluator()
 // emptied, so that they keep their blocks instead of starting new arenas.
 void CPlanEvaluator::ClearResults()
 {
-    m_pRootJoin.reset();
+    m_pRootRecords.reset();
     for (size_t index = m_Tables.size(); index-- > 0;)
     {
         if (m_Tables[index] != nullptr)
@@ -71,22 +72,33 @@ const CTable& CPlanEvaluator::Evaluate()
     return *EvaluateNode(m_Plan.IndexOf(m_Plan.GetRoot()));
 }
 
-const CTable& CPlanEvaluator::EvaluateLeavingRootJoin()
+const CTable& CPlanEvaluator::EvaluateLeavingRoot()
 {
     Restart();
     const CPlanNode& root = *m_Plan.GetRoot();
     const size_t index = m_Plan.IndexOf(&root);
-    if (root.GetKind() != CPlanNode::JOIN)
+    const CPlanNode::EKind kind = root.GetKind();
+    if (kind != CPlanNode::JOIN && kind != CPlanNode::UNION && kind != CPlanNode::MINUS)
     {
         return *EvaluateNode(index);
     }
     const CTable& left = *EvaluateNode(m_Children[index][0]);
     const CTable& right = *EvaluateNode(m_Children[index][1]);
     m_Trace[index].received = left.GetRecordCount() + right.GetRecordCount();
-    m_pRootJoin =
-        std::make_unique<CJoin>(root.GetSourceSchema(), left, right, *root.GetCondition());
-    m_Results[index] = &ResultTable(index);
-    return *m_Results[index];
+    CTable& result = ResultTable(index);
+    if (kind == CPlanNode::JOIN)
+    {
+        m_pRootRecords =
+            std::make_unique<CJoin>(root.GetSourceSchema(), left, right, *root.GetCondition());
+    }
+    else
+    {
+        m_pRootRecords =
+            CMerge::Create(kind == CPlanNode::UNION ? CMerge::EKind::UNION : CMerge::EKind::MINUS,
+                           left, right, result, m_Execution);
+    }
+    m_Results[index] = &result;
+    return result;
 }
 
 // Operands first, left to right, as the query reads them.

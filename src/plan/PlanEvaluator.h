@@ -6,7 +6,7 @@
 #include "common/Execution.h"
 #include "plan/Plan.h"
 #include "table/Table.h"
-#include "table/TableJoin.h"
+#include "table/RecordSource.h"
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -41,14 +41,15 @@ public:
     // ClearResults. A node that several nodes read (a renamed table) is computed once per call.
     const CTable& Evaluate();
 
-    // Evaluate, except that a root that is a join is not built: its operands are, and the join
-    // over them is left for the caller to visit where its records are used (GetRootJoin), so
-    // that none of them is kept. The root's table then has its name and schema, no records, and
-    // no count in the trace. A root of another kind is evaluated whole, as Evaluate does.
-    const CTable& EvaluateLeavingRootJoin();
-    // After EvaluateLeavingRootJoin: the root's join, or null when the root is no join. It
-    // holds as long as the result does.
-    const CJoin* GetRootJoin() const { return m_pRootJoin.get(); }
+    // Evaluate, except that a root that is a join, a union or a difference is not built: its
+    // operands are (sorted, for a union or a difference), and the records are left for the
+    // caller to visit where they are used (GetRootRecords), so that none of them is listed. The
+    // root's table then has its name and schema, no records, and no count in the trace. A root
+    // of another kind is evaluated whole, as Evaluate does.
+    const CTable& EvaluateLeavingRoot();
+    // After EvaluateLeavingRoot: the root's records, or null when the root was evaluated whole.
+    // They hold as long as the result does.
+    CRecordSource* GetRootRecords() { return m_pRootRecords.get(); }
 
     // Empties every result table. Results of union and minus keep their operands' records
     // alive, the inputs' among them: a caller that gives the inputs new records between
@@ -93,7 +94,7 @@ private:
     std::vector<const CTable*> m_Results;
     std::vector<std::unique_ptr<CTable>> m_Tables;
     std::vector<SNodeTrace> m_Trace;
-    std::unique_ptr<CJoin> m_pRootJoin;
+    std::unique_ptr<CRecordSource> m_pRootRecords;
     CExecution m_Execution;
     bool m_Timing = true;
 };

@@ -47,7 +47,7 @@ void Copy(const CTable& source, CTable& result);
 // not in right, each ascending by left's order without equal records; where execution allows,
 // large operands are sorted on two threads. The result lists the operands' records instead of
 // copies of them, and keeps them alive (CTable::ShareRecordsOf); only an operand whose layout
-// is narrower than the result's is copied into it first.
+// is narrower than the result's is copied into it first. Both are a merge (TableMerge.h).
 std::unique_ptr<CTable> UnionSchema(const CTable& left, const CTable& right);
 std::unique_ptr<CTable> MinusSchema(const CTable& left, const CTable& right);
 void Union(const CTable& left, const CTable& right, CTable& result, const CExecution& execution);

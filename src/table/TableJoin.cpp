@@ -120,7 +120,7 @@ void SelectFromProduct(const CTable& product, const CTable& left, const CTable& 
                        const CExpression& condition, CTable& result)
 {
     const CJoin join(product, left, right, condition);
-    join.ForEachRecord(0, join.GetLeftCount(),
+    join.ForEachRecord(0, join.GetStepCount(),
                        [&result](const char* record)
                        {
                            result.Insert(result.CreateRecord(record));

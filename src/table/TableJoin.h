@@ -5,9 +5,8 @@
 #include "common/stdafx.h"
 #include "table/Expression.h"
 #include "table/JoinIndex.h"
+#include "table/RecordSource.h"
 #include "table/Table.h"
-
-#include <functional>
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -17,26 +16,25 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 // condition reads. Where the condition is an EQ of a left and a right column of one type, alone
 // or inside ANDs, only the pairs that agree on them are formed, through an index of right built
 // once here; otherwise every pair is tested. The tables and the condition must outlive the join,
-// and keep their records while it lives.
-class CJoin
+// and keep their records while it lives. A step is a left record: its pairs, in the product's
+// order (by left record, then by right record).
+class CJoin final : public CRecordSource
 {
 public:
     CJoin(const CTable& product, const CTable& left, const CTable& right,
           const CExpression& condition);
-    ~CJoin();
+    ~CJoin() override;
     CJoin(const CJoin&) = delete;
     CJoin& operator=(const CJoin&) = delete;
 
     // The product's table: its layout is the records' that ForEachRecord gives.
     const CTable& GetProduct() const { return m_Product; }
-    size_t GetLeftCount() const { return m_Left.GetRecordCount(); }
+    const CRecordLayout& GetLayout() const override { return m_Product.GetLayout(); }
+    size_t GetStepCount() const override { return m_Left.GetRecordCount(); }
+    size_t GetPartSteps() const override { return size_t(1) << 12; }
 
-    // Calls visit with each record of the selection that the left records from begin to end
-    // take part in, in the product's order (by left record, then by right record). A record
-    // holds during its call only. Stops as soon as visit returns false, and then returns false.
-    // Several threads may visit at once.
     bool ForEachRecord(size_t begin, size_t end,
-                       const std::function<bool(const char*)>& visit) const;
+                       const std::function<bool(const char*)>& visit) const override;
 
 private:
     // The pairs of count left records with the right records that found lists for each, built

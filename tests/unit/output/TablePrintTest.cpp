@@ -1,6 +1,6 @@
-// A join printed as it is found must give the bytes of its table printed whole, on one thread
-// or two, whatever the join's lines and fan-out; so must a table printed beside other work,
-// whenever a second thread joins in.
+// A join, a union or a difference printed as it is found must give the bytes of its table
+// printed whole, on one thread or two, whatever the join's lines and fan-out; so must a table
+// printed beside other work, whenever a second thread joins in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "output/TablePrint.h"
 #include "table/Expression.h"
 #include "table/TableJoin.h"
+#include "table/TableMerge.h"
 #include "TableBuilder.h"
 
 namespace
@@ -44,10 +45,10 @@ std::string Printed(const CTable& table)
     return out.str();
 }
 
-std::string PrintedJoin(const CTable& result, const QueryEvaluator::CJoin& join, int threads)
+std::string PrintedRecords(const CTable& result, QueryEvaluator::CRecordSource& source, int threads)
 {
     std::ostringstream out;
-    QueryEvaluator::PrintJoin(out, result, join, CExecution(threads));
+    QueryEvaluator::PrintRecords(out, result, source, CExecution(threads));
     return out.str();
 }
 
@@ -95,9 +96,9 @@ TEST(TablePrintTest, JoinPrintsAsItsTableWould)
         const std::string expected =
             Printed(*RaevalTest::SelectFromProductTable(*product, *left, *right, *condition));
         const auto result = QueryEvaluator::SelectSchema(*product, *condition);
-        const QueryEvaluator::CJoin join(*product, *left, *right, *condition);
-        EXPECT_EQ(PrintedJoin(*result, join, 1), expected);
-        EXPECT_EQ(PrintedJoin(*result, join, 2), expected);
+        QueryEvaluator::CJoin join(*product, *left, *right, *condition);
+        EXPECT_EQ(PrintedRecords(*result, join, 1), expected);
+        EXPECT_EQ(PrintedRecords(*result, join, 2), expected);
         if (test.leftKey)
         {
             EXPECT_GT(expected.size(), size_t(16) << 20);
@@ -167,6 +168,36 @@ TEST(TablePrintTest, TablePrintedAlongsideOtherWorkPrintsAsItWould)
                                .first -
                            printed.begin();
             }
+        }
+    }
+}
+
+// L and R(a int, s char(6)) of 40,000 records each, half of them in both: their union and
+// difference printed as merged, in several parts on two threads, give the bytes of their tables.
+TEST(TablePrintTest, MergePrintsAsItsTableWould)
+{
+    const char* texts[] = {"", "x", "it's", "''", "abcdef"};
+    auto left = MakeTable("L", {{"a", kInt}, {"s", 6}});
+    auto right = MakeTable("R", {{"a", kInt}, {"s", 6}});
+    for (int i = 0; i < 40000; ++i)
+    {
+        AddRow(*left, {std::to_string(i * 3 % 50000), texts[i % 5]});
+        AddRow(*right, {std::to_string((i + 20000) * 3 % 50000), texts[i % 5]});
+    }
+    using QueryEvaluator::CMerge;
+    for (CMerge::EKind kind : {CMerge::EKind::UNION, CMerge::EKind::MINUS})
+    {
+        const bool isUnion = kind == CMerge::EKind::UNION;
+        SCOPED_TRACE(isUnion ? "union" : "minus");
+        const auto result = isUnion ? QueryEvaluator::UnionSchema(*left, *right)
+                                    : QueryEvaluator::MinusSchema(*left, *right);
+        const std::string expected = Printed(*(isUnion ? RaevalTest::UnionTable(*left, *right)
+                                                       : RaevalTest::MinusTable(*left, *right)));
+        for (int threads : {1, 2})
+        {
+            std::unique_ptr<CMerge> merge =
+                CMerge::Create(kind, *left, *right, *result, CExecution(threads));
+            EXPECT_TRUE(PrintedRecords(*result, *merge, threads) == expected) << threads;
         }
     }
 }
