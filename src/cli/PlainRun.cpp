@@ -101,7 +101,7 @@ int RunPlain(CRun& run)
     {
         WriteResult(output.Stream(), evaluation.GetResult(), *options.result);
     }
-    else if (CRecordSource* records = evaluation.GetRootRecords())
+    else if (const CRecordSource* records = evaluation.GetRootRecords())
     {
         PrintRecords(output.Stream(), evaluation.GetResult(), *records, execution);
     }

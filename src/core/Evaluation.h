@@ -88,7 +88,7 @@ public:
     const CTable* GetNodeTable(size_t node) const;
     // After RunLeavingRoot: the root's records, which the result lacks, or null when the result
     // is whole.
-    CRecordSource* GetRootRecords()
+    const CRecordSource* GetRootRecords() const
     {
         return m_pEvaluator != nullptr ? m_pEvaluator->GetRootRecords() : nullptr;
     }

@@ -4,6 +4,9 @@
 #include "output/TablePrint.h"
 #include "table/Prefetch.h"
 
+#include <condition_variable>
+#include <mutex>
+
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
@@ -91,46 +94,164 @@ private:
     size_t m_Size = 0;
 };
 
-// The records from begin to end, each on its line, into text. Every line has at most
-// layout.PrintedSize() characters.
-void FormatBounded(const CRecordLayout& layout, const std::vector<char*>& records, size_t begin,
-                   size_t end, CGrowingText& text)
+// The order in which two threads write their parts of a table: part after part, whichever
+// thread formatted it. A thread that fails gives up the turns, so that the other does not wait
+// for a part that will never come.
+class CWriteTurns
 {
-    text.Clear();
-    char* out = text.Room((end - begin) * layout.PrintedSize());
-    for (size_t r = begin; r < end; ++r)
+public:
+    // Waits until every part before part has been written; false once the turns are given up.
+    bool WaitFor(size_t part)
     {
-        PrefetchAhead(records, r);
-        out = layout.Print(out, records[r]);
-        *out++ = '\n';
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Turn.wait(lock, [this, part] { return m_Next == part || m_GivenUp; });
+        return !m_GivenUp;
     }
-    text.Commit(out);
+    void Done(size_t part)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Next = part + 1;
+        }
+        m_Turn.notify_all();
+    }
+    void GiveUp()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_Mutex);
+            m_GivenUp = true;
+        }
+        m_Turn.notify_all();
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Turn;
+    size_t m_Next = 0;
+    bool m_GivenUp = false;
+};
+
+// Thrown to a thread whose turn will never come: the other thread failed, and its error is the
+// one the caller gets.
+struct SGivenUp
+{
+};
+
+// One thread's part of a table: its text is formatted into memory while the other thread writes,
+// and written once the part before it is out. A part whose text outgrows a bound (a join's key
+// that most right records share) waits for its turn there and goes on in blocks straight to out,
+// so that memory stays bounded whatever the part holds.
+class CPartText
+{
+public:
+    CPartText(std::ostream& out, CWriteTurns& turns) : m_Out(out), m_Turns(turns) {}
+
+    void Begin(size_t part)
+    {
+        m_Part = part;
+        m_HasTurn = false;
+        m_Text.Clear();
+    }
+    // Room for count more characters, then the end of what was written into it.
+    char* Room(size_t count) { return m_Text.Room(count); }
+    void Commit(const char* end)
+    {
+        m_Text.Commit(end);
+        if (m_Text.GetSize() >= (m_HasTurn ? kBlock : kBound))
+        {
+            WriteInTurn();
+        }
+    }
+    void End()
+    {
+        WriteInTurn();
+        m_Turns.Done(m_Part);
+    }
+
+private:
+    static const size_t kBound = size_t(1) << 24;
+    static const size_t kBlock = size_t(1) << 16;
+
+    void WriteInTurn()
+    {
+        if (!m_HasTurn && !m_Turns.WaitFor(m_Part))
+        {
+            throw SGivenUp();
+        }
+        m_HasTurn = true;
+        m_Text.WriteTo(m_Out);
+        m_Text.Clear();
+    }
+
+    std::ostream& m_Out;
+    CWriteTurns& m_Turns;
+    CGrowingText m_Text;
+    size_t m_Part = 0;
+    bool m_HasTurn = false;
+};
+
+// parts parts formatted by format(part, text) on two threads, the even ones here and the odd
+// ones on the other, and written in order: each thread formats its next part while the other
+// writes, so that the writing, which the system does on the writer's core, hides behind the
+// formatting.
+template <typename Format>
+void PrintPartsInTurn(std::ostream& out, size_t parts, const CExecution& execution,
+                      const Format& format)
+{
+    CWriteTurns turns;
+    const auto run = [&out, parts, &turns, &format](size_t first)
+    {
+        CPartText text(out, turns);
+        try
+        {
+            for (size_t part = first; part < parts; part += 2)
+            {
+                text.Begin(part);
+                format(part, text);
+                text.End();
+            }
+        }
+        catch (const SGivenUp&)
+        {
+        }
+        catch (...)
+        {
+            turns.GiveUp();
+            throw;
+        }
+    };
+    execution.RunAlongside([&run] { run(1); }, [&run] { run(0); });
 }
 
-// Records to a chunk formatted at once: a thread started per pair of chunks costs little beside
-// them.
+// Records to a part formatted at once, and to a batch of them given room at once: one check for
+// room per batch, not one per field.
 const size_t kChunk = size_t(1) << 14;
+const size_t kBatch = 256;
 
-// Two threads format every other chunk of records, from the record from on, while the records
-// go out in order.
+// The records from the record from on, every line of at most layout.PrintedSize() characters,
+// formatted on two threads.
 void PrintInParallel(std::ostream& out, const CRecordLayout& layout,
                      const std::vector<char*>& records, size_t from, const CExecution& execution)
 {
-    CGrowingText first;
-    CGrowingText second;
-    for (size_t begin = from; begin < records.size(); begin += 2 * kChunk)
-    {
-        const size_t middle = std::min(records.size(), begin + kChunk);
-        const size_t end = std::min(records.size(), middle + kChunk);
-        execution.RunAlongside([&, middle, end]
-                               { FormatBounded(layout, records, middle, end, second); },
-                               [&, begin, middle]
-                               {
-                                   FormatBounded(layout, records, begin, middle, first);
-                                   first.WriteTo(out);
-                               });
-        second.WriteTo(out);
-    }
+    const size_t longestLine = layout.PrintedSize();
+    const size_t parts = (records.size() - from + kChunk - 1) / kChunk;
+    PrintPartsInTurn(out, parts, execution,
+                     [&](size_t part, CPartText& text)
+                     {
+                         const size_t end = std::min(records.size(), from + (part + 1) * kChunk);
+                         for (size_t begin = from + part * kChunk; begin < end; begin += kBatch)
+                         {
+                             const size_t batchEnd = std::min(end, begin + kBatch);
+                             char* line = text.Room((batchEnd - begin) * longestLine);
+                             for (size_t r = begin; r < batchEnd; ++r)
+                             {
+                                 PrefetchAhead(records, r);
+                                 line = layout.Print(line, records[r]);
+                                 *line++ = '\n';
+                             }
+                             text.Commit(line);
+                         }
+                     });
 }
 
 // Records from begin to end whose lines have at most longestLine characters, which the buffer
@@ -177,45 +298,25 @@ void PrintSourcePart(std::ostream& out, const CRecordLayout& layout, size_t long
                          });
 }
 
-// Parts of steps, two at a time: one thread prints the first straight to out while the other
-// formats the second into memory, written once the first is out. A part whose text grows past a
-// bound (a join's key that most right records share) is dropped and becomes the next part
-// printed straight to out, so that memory stays bounded whatever the source gives.
+// The source's parts of steps on two threads, each finding and formatting its records.
 void PrintSourceInParallel(std::ostream& out, const CRecordLayout& layout, size_t longestLine,
-                           CRecordSource& source, const CExecution& execution)
+                           const CRecordSource& source, const CExecution& execution)
 {
-    const size_t kAheadBound = size_t(1) << 24;
     const size_t count = source.GetStepCount();
-    const size_t part = source.GetPartSteps();
-    CGrowingText ahead;
-    for (size_t begin = 0; begin < count;)
-    {
-        const size_t middle = std::min(count, begin + part);
-        const size_t end = std::min(count, middle + part);
-        bool aheadWhole = true;
-        ahead.Clear();
-        execution.RunAlongside(
-            [&, middle, end]
-            {
-                aheadWhole = source.ForEachRecord(middle, end,
-                                                  [&](const char* record)
-                                                  {
-                                                      char* line = layout.Print(
-                                                          ahead.Room(longestLine), record);
-                                                      *line++ = '\n';
-                                                      ahead.Commit(line);
-                                                      return ahead.GetSize() < kAheadBound;
-                                                  });
-            },
-            [&, begin, middle]
-            { PrintSourcePart(out, layout, longestLine, source, begin, middle); });
-        if (aheadWhole)
-        {
-            ahead.WriteTo(out);
-        }
-        begin = aheadWhole ? end : middle;
-        source.Visited(begin);
-    }
+    const size_t steps = source.GetPartSteps();
+    PrintPartsInTurn(out, (count + steps - 1) / steps, execution,
+                     [&](size_t part, CPartText& text)
+                     {
+                         source.ForEachRecord(part * steps, std::min(count, (part + 1) * steps),
+                                              [&](const char* record)
+                                              {
+                                                  char* line =
+                                                      layout.Print(text.Room(longestLine), record);
+                                                  *line++ = '\n';
+                                                  text.Commit(line);
+                                                  return true;
+                                              });
+                     });
 }
 
 }  // namespace
@@ -263,7 +364,7 @@ std::ostream& PrintTableAlongside(std::ostream& out, const CTable& table,
     return out.flush();
 }
 
-std::ostream& PrintRecords(std::ostream& out, const CTable& result, CRecordSource& source,
+std::ostream& PrintRecords(std::ostream& out, const CTable& result, const CRecordSource& source,
                            const CExecution& execution)
 {
     const std::string header = result.GetHeader() + "\n";

@@ -26,7 +26,7 @@ std::ostream& PrintTableAlongside(std::ostream& out, const CTable& table,
 // has (and no records): the records go out as source finds them and are never listed, so that
 // they take no memory beyond their own. Where execution allows, on two threads, each finding
 // the records of its part of the steps.
-std::ostream& PrintRecords(std::ostream& out, const CTable& result, CRecordSource& source,
+std::ostream& PrintRecords(std::ostream& out, const CTable& result, const CRecordSource& source,
                            const CExecution& execution);
 
 // One record of the table as its line of the printed table, without the line end: '1,'Ann''.

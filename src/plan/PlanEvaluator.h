@@ -49,7 +49,7 @@ public:
     const CTable& EvaluateLeavingRoot();
     // After EvaluateLeavingRoot: the root's records, or null when the root was evaluated whole.
     // They hold as long as the result does.
-    CRecordSource* GetRootRecords() { return m_pRootRecords.get(); }
+    const CRecordSource* GetRootRecords() const { return m_pRootRecords.get(); }
 
     // Empties every result table. Results of union and minus keep their operands' records
     // alive, the inputs' among them: a caller that gives the inputs new records between

@@ -32,10 +32,6 @@ public:
     // Several threads may visit at once.
     virtual bool ForEachRecord(size_t begin, size_t end,
                                const std::function<bool(const char*)>& visit) const = 0;
-
-    // Tells that the steps before step will not be visited again, so that memory only they
-    // read may be handed back. Not while a visit runs.
-    virtual void Visited(size_t step) { (void)step; }
 };
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -97,14 +97,6 @@ public:
             [](SPlace) {});
     }
 
-    // A later split reads the entries just before its place, so those stay.
-    void Visited(size_t step) override
-    {
-        m_Visited = Split(step);
-        m_LeftSet.ReleaseBefore(m_Visited.left == 0 ? 0 : m_Visited.left - 1);
-        m_RightSet.ReleaseBefore(m_Visited.right == 0 ? 0 : m_Visited.right - 1);
-    }
-
     // Room for the most the result can hold: the pages that it does not fill are never touched,
     // so they cost address space but no memory, and the merge runs once instead of counting
     // first. Nothing writes a record once it is listed, so the result lists the operands'.
@@ -131,14 +123,12 @@ public:
 private:
     // Where the merge of the whole sets stands after step entries, by a binary search for the
     // merge path: ties take left's entry first, and a right entry equal to the last left entry
-    // passed is passed with it, so that no part holds one of two equal entries alone. The place
-    // lies past the last one visited, whose entries before it may be handed back already.
+    // passed is passed with it, so that no part holds one of two equal entries alone.
     SPlace Split(size_t step) const
     {
         const size_t rightCount = m_RightSet.GetCount();
-        size_t low = std::max(m_Visited.left, step > rightCount ? step - rightCount : 0);
-        size_t high =
-            std::min({m_LeftSet.GetCount(), step, step - std::min(step, m_Visited.right)});
+        size_t low = step > rightCount ? step - rightCount : 0;
+        size_t high = std::min(m_LeftSet.GetCount(), step);
         while (low < high)
         {
             // Taking left entry l is wanted where it comes before right's last entry taken.
@@ -240,7 +230,6 @@ private:
     Set m_LeftSet;
     Set m_RightSet;
     Order m_Order;
-    SPlace m_Visited{0, 0};
 };
 
 template <CMerge::EKind kKind, typename Set, typename Order>

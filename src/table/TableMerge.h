@@ -33,8 +33,8 @@ public:
 
     // Every record of the merge inserted into result, which lists none yet, as ForEachRecord of
     // every step would visit them; result keeps the operands' records alive
-    // (CTable::ShareRecordsOf). The sets hand back their memory as the merge goes, so the merge
-    // cannot be visited again.
+    // (CTable::ShareRecordsOf). The sets hand back their memory as the merge goes, since the
+    // result list grows meanwhile, so the merge cannot be visited again.
     virtual void InsertInto(CTable& result) = 0;
 };
 

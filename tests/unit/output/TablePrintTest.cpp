@@ -45,7 +45,8 @@ std::string Printed(const CTable& table)
     return out.str();
 }
 
-std::string PrintedRecords(const CTable& result, QueryEvaluator::CRecordSource& source, int threads)
+std::string PrintedRecords(const CTable& result, const QueryEvaluator::CRecordSource& source,
+                           int threads)
 {
     std::ostringstream out;
     QueryEvaluator::PrintRecords(out, result, source, CExecution(threads));
@@ -96,7 +97,7 @@ TEST(TablePrintTest, JoinPrintsAsItsTableWould)
         const std::string expected =
             Printed(*RaevalTest::SelectFromProductTable(*product, *left, *right, *condition));
         const auto result = QueryEvaluator::SelectSchema(*product, *condition);
-        QueryEvaluator::CJoin join(*product, *left, *right, *condition);
+        const QueryEvaluator::CJoin join(*product, *left, *right, *condition);
         EXPECT_EQ(PrintedRecords(*result, join, 1), expected);
         EXPECT_EQ(PrintedRecords(*result, join, 2), expected);
         if (test.leftKey)

@@ -1,7 +1,6 @@
 // A union or a difference visited range of steps by range of steps, as two threads visit it when
 // it is printed, gives the records that its whole merge inserts, in order, wherever the ranges
-// are cut and whatever kind of sorted set it merges; handing back the memory of the steps
-// visited changes nothing, and a visit that is stopped says so.
+// are cut and whatever kind of sorted set it merges; a visit that is stopped says so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,9 +97,8 @@ SOperands MakeOperands(CMerge::EKind kind, ESpread spread, int leftRows, int rig
     return operands;
 }
 
-// The merge's lines visited part after part of the given steps, handing back the memory of each
-// part after it where release.
-Strings VisitInParts(CMerge& merge, const CTable& result, size_t part, bool release)
+// The merge's lines visited part after part of the given steps.
+Strings VisitInParts(const CMerge& merge, const CTable& result, size_t part)
 {
     Strings lines;
     for (size_t begin = 0; begin < merge.GetStepCount(); begin += part)
@@ -113,10 +111,6 @@ Strings VisitInParts(CMerge& merge, const CTable& result, size_t part, bool rele
                                                 QueryEvaluator::RecordLine(result, record));
                                             return true;
                                         }));
-        if (release)
-        {
-            merge.Visited(end);
-        }
     }
     return lines;
 }
@@ -143,8 +137,7 @@ TEST(MergeTest, PartsCutAnywhereGiveTheWholeMerge)
                     kind, *operands.left, *operands.right, *operands.result, CExecution());
                 for (size_t part : {size_t(1), size_t(3), size_t(64), size_t(100000)})
                 {
-                    EXPECT_EQ(VisitInParts(*merge, *operands.result, part, false),
-                              operands.expected)
+                    EXPECT_EQ(VisitInParts(*merge, *operands.result, part), operands.expected)
                         << "parts of " << part;
                 }
             }
@@ -152,9 +145,9 @@ TEST(MergeTest, PartsCutAnywhereGiveTheWholeMerge)
     }
 }
 
-// Sets of many pages, handed back part by part as a printer does: the search for where a part
-// begins must not read what was handed back.
-TEST(MergeTest, VisitedStepsHandedBackLeaveTheRestWhole)
+// Sets of many pages: the whole merge hands back the memory of the entries it has passed while
+// its result grows, and must give what visiting them gives.
+TEST(MergeTest, WholeMergeOfLargeSetsGivesWhatVisitingGives)
 {
     for (CMerge::EKind kind : kKinds)
     {
@@ -165,7 +158,7 @@ TEST(MergeTest, VisitedStepsHandedBackLeaveTheRestWhole)
             SOperands operands = MakeOperands(kind, spread, 60000, 45000);
             std::unique_ptr<CMerge> merge = CMerge::Create(kind, *operands.left, *operands.right,
                                                            *operands.result, CExecution(2));
-            EXPECT_EQ(VisitInParts(*merge, *operands.result, 1000, true), operands.expected);
+            EXPECT_EQ(VisitInParts(*merge, *operands.result, 1000), operands.expected);
         }
     }
 }
