@@ -147,21 +147,50 @@ struct SField
         return out;
     }
     // The same, appended to out; room is made for the text that the field holds, not for all
-    // that it could hold.
+    // that it could hold, but for a short field whole, which Print may copy whole.
     void Append(std::string& out, const char* record) const
     {
         const size_t at = out.size();
-        out.resize(at + (isInt ? kIntDigits : 2 * TextLength(record) + 2));
+        out.resize(at + (isInt || size <= kShortText ? PrintedSize() : 2 * TextLength(record) + 2));
         out.resize(static_cast<size_t>(Print(&out[at], record) - out.data()));
     }
 
 private:
     // A short text in one pass, copied up to its end or a quote: two library calls (for its
-    // end, for a quote) would cost more than its few bytes.
+    // end, for a quote) would cost more than its few bytes. Eight bytes a step where the host
+    // stores words lowest byte first: each word is copied whole (the room holds the field twice
+    // over) and searched for a NUL or a quote at once, and the copy ends at the first found.
     char* PrintShortText(char* out, const char* record) const
     {
         const char* text = Text(record);
         const char* const end = text + size;
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        const uint64_t kOnes = 0x0101010101010101u;
+        const uint64_t kHighs = 0x8080808080808080u;
+        const uint64_t kQuotes = kOnes * static_cast<unsigned char>('\'');
+        for (; end - text >= 8; text += 8, out += 8)
+        {
+            uint64_t word;
+            std::memcpy(&word, text, sizeof word);
+            std::memcpy(out, &word, sizeof word);
+            const uint64_t quotes = word ^ kQuotes;
+            // The lowest byte flagged is the first NUL or quote; bytes above it may be flagged
+            // wrongly, and are never looked at.
+            const uint64_t found =
+                ((word - kOnes) & ~word & kHighs) | ((quotes - kOnes) & ~quotes & kHighs);
+            if (found != 0)
+            {
+                const size_t at = static_cast<size_t>(__builtin_ctzll(found)) / 8;
+                if (text[at] == 0)
+                {
+                    return out + at;
+                }
+                text += at;
+                out += at;
+                break;
+            }
+        }
+#endif
         while (text != end && *text != 0 && *text != '\'')
         {
             *out++ = *text++;
