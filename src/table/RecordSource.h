@@ -23,8 +23,9 @@ public:
     // The layout of the records visited.
     virtual const CRecordLayout& GetLayout() const = 0;
     virtual size_t GetStepCount() const = 0;
-    // Steps to a part that a thread visits at once: enough that starting a thread for a pair
-    // of parts costs little beside them.
+    // Steps to a part that a thread visits at once: enough that handing the turn to write from
+    // one thread to the other costs little beside them, few enough that a part's text stays
+    // small.
     virtual size_t GetPartSteps() const = 0;
 
     // Calls visit with each record that the steps from begin to end give, in order. A record
