@@ -22,7 +22,7 @@ public:
     CPrintBuffer& operator=(const CPrintBuffer&) = delete;
 
     // Room for count more characters, if the block can hold them at all.
-    char* Reserve(size_t count)
+    char* Room(size_t count)
     {
         if (static_cast<size_t>(m_Block.data() + kSize - m_End) < count)
         {
@@ -33,7 +33,7 @@ public:
     void Commit(char* end) { m_End = end; }
     void Append(const char* text, size_t length)
     {
-        if (char* end = Reserve(length))
+        if (char* end = Room(length))
         {
             std::memcpy(end, text, length);
             m_End = end + length;

@@ -44,17 +44,25 @@ void PrintInParallel(std::ostream& out, const CRecordLayout& layout,
                      });
 }
 
+// One record's line at the end of text (a CPrintBuffer or a CPartText), with room made for
+// longestLine characters: one check for room per record, not one per field.
+template <typename Text>
+void PrintLine(Text& text, const CRecordLayout& layout, size_t longestLine, const char* record)
+{
+    char* line = layout.Print(text.Room(longestLine), record);
+    *line++ = '\n';
+    text.Commit(line);
+}
+
 // Records from begin to end whose lines have at most longestLine characters, which the buffer
-// holds: one check for room per record, not one per field.
+// holds.
 void PrintBounded(CPrintBuffer& buffer, const CRecordLayout& layout,
                   const std::vector<char*>& records, size_t begin, size_t end, size_t longestLine)
 {
     for (size_t r = begin; r < end; ++r)
     {
         PrefetchAhead(records, r);
-        char* line = layout.Print(buffer.Reserve(longestLine), records[r]);
-        *line++ = '\n';
-        buffer.Commit(line);
+        PrintLine(buffer, layout, longestLine, records[r]);
     }
 }
 
@@ -81,9 +89,7 @@ void PrintSourcePart(std::ostream& out, const CRecordLayout& layout, size_t long
     source.ForEachRecord(begin, end,
                          [&](const char* record)
                          {
-                             char* line = layout.Print(buffer.Reserve(longestLine), record);
-                             *line++ = '\n';
-                             buffer.Commit(line);
+                             PrintLine(buffer, layout, longestLine, record);
                              return true;
                          });
 }
@@ -100,10 +106,7 @@ void PrintSourceInParallel(std::ostream& out, const CRecordLayout& layout, size_
                          source.ForEachRecord(part * steps, std::min(count, (part + 1) * steps),
                                               [&](const char* record)
                                               {
-                                                  char* line =
-                                                      layout.Print(text.Room(longestLine), record);
-                                                  *line++ = '\n';
-                                                  text.Commit(line);
+                                                  PrintLine(text, layout, longestLine, record);
                                                   return true;
                                               });
                      });

@@ -77,6 +77,8 @@ template <CMerge::EKind kKind, typename Set, typename Order>
 class CSetMerge final : public CMerge
 {
 public:
+    static constexpr bool kUnion = kKind == EKind::UNION;
+
     CSetMerge(SOperands operands, Set leftSet, Set rightSet, Order order)
         : m_Operands(std::move(operands)),
           m_LeftSet(std::move(leftSet)),
@@ -102,8 +104,7 @@ public:
     // first. Nothing writes a record once it is listed, so the result lists the operands'.
     void InsertInto(CTable& result) override
     {
-        const bool isUnion = kKind == EKind::UNION;
-        result.ReserveRecords(m_LeftSet.GetCount() + (isUnion ? m_RightSet.GetCount() : 0));
+        result.ReserveRecords(m_LeftSet.GetCount() + (kUnion ? m_RightSet.GetCount() : 0));
         result.ShareRecordsOf(*m_Operands.left);
         result.ShareRecordsOf(*m_Operands.right);
         Walk(
@@ -157,7 +158,6 @@ private:
     template <typename Emit, typename Release>
     bool Walk(SPlace from, SPlace to, Emit emit, Release release) const
     {
-        const bool isUnion = kKind == EKind::UNION;
         const size_t kReleaseEvery = size_t(1) << 16;
         const std::vector<char*>& left = m_Operands.left->GetRecords();
         const std::vector<char*>& right = m_Operands.right->GetRecords();
@@ -189,7 +189,7 @@ private:
             }
             else if (comparison == 0)
             {
-                if (isUnion && !emit(leftRecord))
+                if (kUnion && !emit(leftRecord))
                 {
                     return false;
                 }
@@ -198,7 +198,7 @@ private:
             }
             else
             {
-                if (isUnion && !emit(rightRecord))
+                if (kUnion && !emit(rightRecord))
                 {
                     return false;
                 }
@@ -214,7 +214,7 @@ private:
                 return false;
             }
         }
-        for (; isUnion && r < to.right; ++r)
+        for (; kUnion && r < to.right; ++r)
         {
             next();
             PrefetchAhead(m_RightSet, right, r);
