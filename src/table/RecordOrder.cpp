@@ -9,9 +9,97 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 
 CRecordOrder::CRecordOrder(const std::vector<CAttribute*>& attributes) : m_Layout(attributes) {}
 
+namespace
+{
+
+const uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define RAEVAL_WORDS_LOWEST_BYTE_FIRST 1
+const uint64_t kOnes = 0x0101010101010101u;
+const uint64_t kHighs = 0x8080808080808080u;
+
+// The bytes of word below its first NUL, or all of it with none; and whether it has one.
+bool CutAtNul(uint64_t& word)
+{
+    // The lowest byte flagged is the first NUL; bytes above it may be flagged wrongly.
+    const uint64_t nuls = (word - kOnes) & ~word & kHighs;
+    if (nuls == 0)
+    {
+        return false;
+    }
+    const unsigned bits = static_cast<unsigned>(__builtin_ctzll(nuls)) & ~7u;
+    word &= bits == 0 ? 0 : (~uint64_t(0) >> (64 - bits));
+    return true;
+}
+#endif
+
+// Mixes the text of a field of size bytes into hash, up to its NUL: Compare looks no further.
+// Eight bytes a step where words are read lowest byte first. A text's words always start at
+// its field's start, so equal texts of one layout mix alike.
+uint64_t MixText(uint64_t hash, const char* field, size_t size)
+{
+    size_t i = 0;
+#ifdef RAEVAL_WORDS_LOWEST_BYTE_FIRST
+    for (; i + 8 <= size; i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, field + i, sizeof word);
+        const bool ends = CutAtNul(word);
+        hash = (hash ^ word) * kMultiplier;
+        if (ends)
+        {
+            return hash;
+        }
+    }
+#endif
+    for (; i < size && field[i] != 0; ++i)
+    {
+        hash = (hash ^ static_cast<unsigned char>(field[i])) * kMultiplier;
+    }
+    return hash;
+}
+
+// Whether two fields of size bytes hold the same text, up to their NULs.
+bool SameText(const char* first, const char* second, size_t size)
+{
+    size_t i = 0;
+#ifdef RAEVAL_WORDS_LOWEST_BYTE_FIRST
+    for (; i + 8 <= size; i += 8)
+    {
+        uint64_t a;
+        uint64_t b;
+        std::memcpy(&a, first + i, sizeof a);
+        std::memcpy(&b, second + i, sizeof b);
+        // Where the first ends, the second must end at the same byte after the same bytes.
+        if (CutAtNul(a))
+        {
+            return CutAtNul(b) && a == b;
+        }
+        if (a != b)
+        {
+            return false;
+        }
+    }
+#endif
+    for (; i < size; ++i)
+    {
+        if (first[i] != second[i])
+        {
+            return false;
+        }
+        if (first[i] == 0)
+        {
+            return true;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 uint32_t CRecordOrder::Hash(const char* record) const
 {
-    const uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
     uint64_t hash = 0;
     for (const SField& column : m_Layout.GetFields())
     {
@@ -20,12 +108,7 @@ uint32_t CRecordOrder::Hash(const char* record) const
             hash = (hash ^ static_cast<uint32_t>(column.ReadInt(record))) * kMultiplier;
             continue;
         }
-        const char* field = column.Text(record);
-        // Up to the NUL only: Compare looks no further.
-        for (size_t i = 0; i < column.size && field[i] != 0; ++i)
-        {
-            hash = (hash ^ static_cast<unsigned char>(field[i])) * kMultiplier;
-        }
+        hash = MixText(hash, column.Text(record), column.size);
         // Ends the field, so that "ab","c" and "a","bc" differ.
         hash = (hash ^ 0x100) * kMultiplier;
     }
@@ -33,6 +116,18 @@ uint32_t CRecordOrder::Hash(const char* record) const
     hash *= 0xBF58476D1CE4E5B9u;
     hash ^= hash >> 32;
     return static_cast<uint32_t>(hash);
+}
+
+bool CRecordOrder::Equal(const char* first, const char* second) const
+{
+    const std::vector<SField>& fields = m_Layout.GetFields();
+    return std::all_of(fields.begin(), fields.end(),
+                       [first, second](const SField& column)
+                       {
+                           return column.isInt ? column.ReadInt(first) == column.ReadInt(second)
+                                               : SameText(column.Text(first), column.Text(second),
+                                                          column.size);
+                       });
 }
 
 namespace
@@ -433,69 +528,5 @@ template CSortedWords<uint32_t> SortedWords(const std::vector<char*>&, const CSo
                                             const CExecution&);
 template CSortedWords<uint64_t> SortedWords(const std::vector<char*>&, const CSortKey&,
                                             const CExecution&);
-
-// Open addressing in a table at most half full, which grows while it stays small or while
-// three of four records have been repeats: so hashing never holds much more than the sort keys
-// of the whole list would, and a list of few repeats costs it a small table's worth of work. A
-// slot holds the key's hash and 1 + the index of its record in distinct, 0 when free.
-bool DistinctRecords(const std::vector<char*>& records, const CRecordOrder& order,
-                     std::vector<char*>& distinct)
-{
-    struct SSlot
-    {
-        uint32_t hash;
-        uint32_t entry;
-    };
-    // A table of this many slots stays within the cache, whatever it saves.
-    const size_t kSmallSlots = size_t(1) << 16;
-    const size_t kLargestSlots = size_t(1) << 31;
-    distinct.clear();
-    std::vector<SSlot> slots(16);
-    auto findSlot = [&slots](uint32_t hash, auto isRecord)
-    {
-        const size_t mask = slots.size() - 1;
-        size_t slot = hash & mask;
-        while (slots[slot].entry != 0 && !(slots[slot].hash == hash && isRecord(slots[slot])))
-        {
-            slot = (slot + 1) & mask;
-        }
-        return slot;
-    };
-    for (size_t i = 0; i < records.size(); ++i)
-    {
-        char* record = records[i];
-        const uint32_t hash = order.Hash(record);
-        auto isRecord = [&distinct, &order, record](const SSlot& slot)
-        { return order.Compare(distinct[slot.entry - 1], record) == 0; };
-        size_t slot = findSlot(hash, isRecord);
-        if (slots[slot].entry != 0)
-        {
-            continue;
-        }
-        if ((distinct.size() + 1) * 2 > slots.size())
-        {
-            if (slots.size() >= kLargestSlots ||
-                (slots.size() >= kSmallSlots && distinct.size() * 4 > i))
-            {
-                distinct.clear();
-                distinct.shrink_to_fit();
-                return false;
-            }
-            std::vector<SSlot> old(slots.size() * 2);
-            old.swap(slots);
-            for (const SSlot& entry : old)
-            {
-                if (entry.entry != 0)
-                {
-                    slots[findSlot(entry.hash, [](const SSlot&) { return false; })] = entry;
-                }
-            }
-            slot = findSlot(hash, isRecord);
-        }
-        distinct.push_back(record);
-        slots[slot] = SSlot{hash, static_cast<uint32_t>(distinct.size())};
-    }
-    return true;
-}
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

@@ -30,6 +30,8 @@ public:
     // The columns' fields, where they lie in the records ordered.
     const CRecordLayout& GetLayout() const { return m_Layout; }
 
+    // Whether Compare finds the records equal, without ordering them.
+    bool Equal(const char* first, const char* second) const;
     // Equal for records that Compare finds equal.
     uint32_t Hash(const char* record) const;
 
@@ -169,13 +171,6 @@ CSortedWords<Index> SortedWords(const std::vector<char*>& records, const CSortKe
 // (CSortKey::LeavesRoomFor).
 CPackedWords SortedPackedWords(const std::vector<char*>& records, const CSortKey& key,
                                const CExecution& execution = CExecution());
-
-// The first record of each key of the list, in list order, into distinct; or false, with distinct
-// empty, when the list turns out to hold many keys and fewer than three of four of its records
-// repeat one. Sorting the distinct records of a list of many repeats then costs little, where
-// sorting all of them would hold the whole list's sort keys for a handful of results.
-bool DistinctRecords(const std::vector<char*>& records, const CRecordOrder& order,
-                     std::vector<char*>& distinct);
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 

@@ -3,6 +3,7 @@
 
 #include "common/stdafx.h"
 #include "table/TableAlgebra.h"
+#include "table/DistinctRecords.h"
 #include "table/Keywords.h"
 #include "table/Prefetch.h"
 #include "table/RecordOrder.h"
@@ -72,7 +73,7 @@ void Project(const CTable& source, const std::vector<CAttribute*>& columns, CTab
     const CRecordOrder order(columns);
     const std::vector<char*>& all = source.GetRecords();
     std::vector<char*> distinct;
-    const bool fewKeys = all.size() >= 4096 && DistinctRecords(all, order, distinct);
+    const bool fewKeys = all.size() >= 4096 && DistinctRecords(all, order, distinct, execution);
     const std::vector<char*>& records = fewKeys ? distinct : all;
     if (HasSmallPositions(records))
     {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "table/DistinctRecords.h"
 #include "table/RecordOrder.h"
 #include "TableBuilder.h"
 
@@ -20,6 +21,7 @@ namespace
 {
 
 using QueryEvaluator::CAttribute;
+using QueryEvaluator::CExecution;
 using QueryEvaluator::CRecordOrder;
 using QueryEvaluator::CSortedPositions;
 using QueryEvaluator::CTable;
@@ -294,6 +296,12 @@ TEST(SortedSetTest, DistinctRecordsKeepTheFirstRecordOfEachKey)
         bool fewKeys;
     };
     auto text = [](int i) { return std::string(kTexts[i % (sizeof kTexts / sizeof kTexts[0])]); };
+    std::mt19937 random(7);
+    std::vector<unsigned> drawn(400000);
+    for (unsigned& key : drawn)
+    {
+        key = static_cast<unsigned>(random() % 40000);
+    }
     const SCase cases[] = {
         {"185 keys interleaved", 20000,
          [&](int i) {
@@ -303,6 +311,14 @@ TEST(SortedSetTest, DistinctRecordsKeepTheFirstRecordOfEachKey)
         {"40000 keys in runs of 5, past the small table", 200000,
          [&](int i) {
              return Strings{std::to_string(i / 5), text(i / 5), "x", std::to_string(-i)};
+         },
+         true},
+        // A third of the first 50,000 records repeat a key, and most of the whole list does.
+        {"40000 keys drawn at random", 400000,
+         [&](int i)
+         {
+             const unsigned key = drawn[static_cast<size_t>(i)];
+             return Strings{std::to_string(key), text(key / 7), "", std::to_string(i)};
          },
          true},
         {"every key once", 100000,
@@ -347,11 +363,44 @@ TEST(SortedSetTest, DistinctRecordsKeepTheFirstRecordOfEachKey)
                 expected.push_back(record);
             }
         }
-        std::vector<char*> distinct(1, nullptr);
-        const bool fewKeys =
-            QueryEvaluator::DistinctRecords(table->GetRecords(), CRecordOrder(key), distinct);
-        EXPECT_EQ(fewKeys, test.fewKeys);
-        EXPECT_EQ(distinct, fewKeys ? expected : std::vector<char*>());
+        for (int threads : {1, 2})
+        {
+            SCOPED_TRACE(threads);
+            std::vector<char*> distinct(1, nullptr);
+            const bool fewKeys = QueryEvaluator::DistinctRecords(
+                table->GetRecords(), CRecordOrder(key), distinct, CExecution(threads));
+            EXPECT_EQ(fewKeys, test.fewKeys);
+            EXPECT_EQ(distinct, fewKeys ? expected : std::vector<char*>());
+        }
+    }
+}
+
+// Records are equal, and hash alike, by their texts up to each one's end, read word by word:
+// whatever lies in a field past its text, and wherever in a word two texts part or one ends.
+TEST(SortedSetTest, EqualRecordsHashAlikeWhateverFollowsTheirTexts)
+{
+    std::unique_ptr<CTable> table = MakeTable("T", {{"s", 20}, {"a", kInt}});
+    for (const char* text : kTexts)
+    {
+        AddRow(*table, {text, "1"});
+        AddRow(*table, {text, "1"});
+    }
+    const CRecordOrder order({table->GetAttribute(0), table->GetAttribute(1)});
+    const QueryEvaluator::SField& field = order.GetLayout().GetFields()[0];
+    const std::vector<char*>& records = table->GetRecords();
+    const size_t texts = sizeof kTexts / sizeof kTexts[0];
+    for (size_t i = 0; i < texts; ++i)
+    {
+        // The twin's field past its text's end filled with bytes that no text holds there.
+        char* twin = records[2 * i + 1];
+        const size_t length = std::string(kTexts[i]).size();
+        std::fill(twin + field.offset + length + 1, twin + field.offset + field.size, '#');
+        EXPECT_TRUE(order.Equal(records[2 * i], twin)) << kTexts[i];
+        EXPECT_EQ(order.Hash(records[2 * i]), order.Hash(twin)) << kTexts[i];
+        for (size_t j = 0; j < texts; ++j)
+        {
+            EXPECT_EQ(order.Equal(twin, records[2 * j]), i == j) << kTexts[i] << " " << kTexts[j];
+        }
     }
 }
 

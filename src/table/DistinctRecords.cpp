@@ -1,0 +1,255 @@
+// The distinct records of a list, by hashing on one or two threads (DistinctRecords.h).
+
+#include "common/stdafx.h"
+#include "table/DistinctRecords.h"
+
+#include <array>
+#include <cmath>
+
+#include "table/Prefetch.h"
+#include "table/Table.h"
+
+namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
+{
+
+namespace
+{
+
+// How many keys a list holds whose first seen records hold found keys, were its records drawn
+// evenly from its keys: the number of keys k for which seen draws find found keys on average,
+// k (1 - e^(-seen / k)) = found. Infinite when no record repeated.
+double EstimatedKeys(size_t seen, size_t found)
+{
+    if (found >= seen)
+    {
+        return std::numeric_limits<double>::infinity();
+    }
+    const double draws = static_cast<double>(seen);
+    const double keys = static_cast<double>(found);
+    auto expected = [draws](double k) { return -k * std::expm1(-draws / k); };
+    double low = keys;
+    double high = 2 * keys;
+    while (expected(high) < keys)
+    {
+        low = high;
+        high *= 2;
+    }
+    for (int step = 0; step < 50; ++step)
+    {
+        const double middle = (low + high) / 2;
+        (expected(middle) < keys ? low : high) = middle;
+    }
+    return high;
+}
+
+// The distinct keys of a run of records, each kept as its first record, in the run's order:
+// open addressing in a table at most half full, each slot a key's hash and 1 + the index of its
+// record in the list, 0 when free. Past a small table, it grows while three of four records have
+// been repeats or while the keys found are fewer than an eighth of the list, so that hashing
+// never holds much more than the sort keys of the records would; and only while the repeats so
+// far promise fewer keys in all than an eighth of the list. Keys drawn from a few hundred
+// thousand repeat slowly at first, so that the records read before the table outgrows the
+// cache may show few repeats where ten million records hold many; how many keys the repeats so
+// far promise tells those apart from a list of few repeats, which then costs a small table's
+// worth of work.
+class CDistinctKeys
+{
+public:
+    explicit CDistinctKeys(const CRecordOrder& order) : m_Order(order) {}
+
+    // Adds the keys of count records, a run of a list of listSize; false, when they turn out
+    // to be many.
+    bool AddRun(const char* const* records, size_t count, size_t listSize);
+    // Adds the keys of other's records that this lacks, in other's order; false, when the
+    // table can grow no more.
+    bool AddNew(const CDistinctKeys& other);
+
+    std::vector<char*>& GetRecords() { return m_Records; }
+
+private:
+    struct SSlot
+    {
+        uint32_t hash;
+        uint32_t entry;
+    };
+    // A table of this many slots stays within the cache, whatever it saves.
+    static constexpr size_t kSmallSlots = size_t(1) << 16;
+    static constexpr size_t kLargestSlots = size_t(1) << 31;
+
+    // The slot of record's key, or the free slot where it would go.
+    size_t Find(uint32_t hash, const char* record) const
+    {
+        const size_t mask = m_Slots.size() - 1;
+        size_t slot = hash & mask;
+        while (m_Slots[slot].entry != 0 &&
+               !(m_Slots[slot].hash == hash &&
+                 m_Order.Equal(m_Records[m_Slots[slot].entry - 1], record)))
+        {
+            slot = (slot + 1) & mask;
+        }
+        return slot;
+    }
+    bool IsFull() const { return (m_Records.size() + 1) * 2 > m_Slots.size(); }
+    // Whether the keys found in the first seen records of a run hold out no hope of few keys
+    // in the list of listSize.
+    bool IsTooMany(size_t seen, size_t listSize) const
+    {
+        const size_t found = m_Records.size();
+        const bool fewRepeats = found * 4 > seen;
+        return fewRepeats && (found * 8 > listSize ||
+                              EstimatedKeys(seen, found) * 8 > static_cast<double>(listSize));
+    }
+    // Twice the slots, the keys moved over.
+    void Grow();
+    // Adds record, whose key is new, into slot.
+    void Take(size_t slot, uint32_t hash, const char* record)
+    {
+        m_Records.push_back(const_cast<char*>(record));
+        m_Slots[slot] = SSlot{hash, static_cast<uint32_t>(m_Records.size())};
+    }
+
+    RAEVAL_PREFETCH_INLINE void PrefetchSlot(uint32_t hash) const
+    {
+        Prefetch(&m_Slots[hash & (m_Slots.size() - 1)]);
+    }
+    // The first record of the key in hash's first slot, if the hash is its own.
+    RAEVAL_PREFETCH_INLINE void PrefetchRecord(uint32_t hash) const
+    {
+        const SSlot& slot = m_Slots[hash & (m_Slots.size() - 1)];
+        if (slot.entry != 0 && slot.hash == hash)
+        {
+            Prefetch(m_Records[slot.entry - 1]);
+        }
+    }
+
+    const CRecordOrder& m_Order;
+    std::vector<SSlot> m_Slots = std::vector<SSlot>(16);
+    std::vector<char*> m_Records;
+};
+
+void CDistinctKeys::Grow()
+{
+    std::vector<SSlot> old(m_Slots.size() * 2);
+    old.swap(m_Slots);
+    const size_t mask = m_Slots.size() - 1;
+    for (const SSlot& entry : old)
+    {
+        if (entry.entry != 0)
+        {
+            size_t slot = entry.hash & mask;
+            while (m_Slots[slot].entry != 0)
+            {
+                slot = (slot + 1) & mask;
+            }
+            m_Slots[slot] = entry;
+        }
+    }
+}
+
+bool CDistinctKeys::AddRun(const char* const* records, size_t count, size_t listSize)
+{
+    // Each record's hash is taken well ahead and its slot asked for, and halfway there the
+    // record that slot names: nearly every record repeats a key whose slot and first record lie
+    // anywhere in memory, and waiting for both would take most of the time.
+    const size_t kSlotAhead = 2 * kPrefetchDistance;
+    const size_t kRecordAhead = kPrefetchDistance;
+    std::array<uint32_t, 4 * kPrefetchDistance> hashes{};
+    auto hashAhead = [&](size_t index)
+    {
+        if (index < count)
+        {
+            hashes[index % hashes.size()] = m_Order.Hash(records[index]);
+            PrefetchSlot(hashes[index % hashes.size()]);
+        }
+    };
+    for (size_t i = 0; i < kSlotAhead; ++i)
+    {
+        hashAhead(i);
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        hashAhead(i + kSlotAhead);
+        if (i + kRecordAhead < count)
+        {
+            PrefetchRecord(hashes[(i + kRecordAhead) % hashes.size()]);
+        }
+        const uint32_t hash = hashes[i % hashes.size()];
+        size_t slot = Find(hash, records[i]);
+        if (m_Slots[slot].entry != 0)
+        {
+            continue;
+        }
+        if (IsFull())
+        {
+            if (m_Slots.size() >= kLargestSlots ||
+                (m_Slots.size() >= kSmallSlots && IsTooMany(i, listSize)))
+            {
+                return false;
+            }
+            Grow();
+            slot = Find(hash, records[i]);
+        }
+        Take(slot, hash, records[i]);
+    }
+    return true;
+}
+
+bool CDistinctKeys::AddNew(const CDistinctKeys& other)
+{
+    for (const char* record : other.m_Records)
+    {
+        const uint32_t hash = m_Order.Hash(record);
+        size_t slot = Find(hash, record);
+        if (m_Slots[slot].entry != 0)
+        {
+            continue;
+        }
+        if (IsFull())
+        {
+            if (m_Slots.size() >= kLargestSlots)
+            {
+                return false;
+            }
+            Grow();
+            slot = Find(hash, record);
+        }
+        Take(slot, hash, record);
+    }
+    return true;
+}
+
+}  // namespace
+
+// On two threads, each half of the list is hashed into a table of its own, and the second
+// half's keys then join the first's: the first record of each key stays the first in the list.
+bool DistinctRecords(const std::vector<char*>& records, const CRecordOrder& order,
+                     std::vector<char*>& distinct, const CExecution& execution)
+{
+    distinct.clear();
+    CDistinctKeys first(order);
+    bool found = false;
+    if (execution.IsParallel() && records.size() >= kParallelRecords)
+    {
+        const size_t middle = records.size() / 2;
+        CDistinctKeys second(order);
+        bool secondFound = false;
+        execution.RunAlongside(
+            [&] { found = first.AddRun(records.data(), middle, records.size()); },
+            [&] {
+                secondFound =
+                    second.AddRun(records.data() + middle, records.size() - middle, records.size());
+            });
+        found = found && secondFound && first.AddNew(second);
+    }
+    else
+    {
+        found = first.AddRun(records.data(), records.size(), records.size());
+    }
+    if (found)
+    {
+        distinct.swap(first.GetRecords());
+    }
+    return found;
+}
+
+}  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
