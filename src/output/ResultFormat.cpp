@@ -5,6 +5,11 @@
 #include "common/stdafx.h"
 #include "output/ResultFormat.h"
 
+#include <charconv>
+#include <string_view>
+
+#include "table/Prefetch.h"
+
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
@@ -27,155 +32,165 @@ bool IsInt(const CAttribute* attribute)
     return attribute->GetField().isInt;
 }
 
-// A number in decimal, a text as it is stored.
-std::string FieldText(const CAttribute* attribute, const char* record)
+// Each escape appends a text as its format writes it.
+using Escape = void (*)(std::string& out, std::string_view text);
+
+// A number in decimal, a text as escape writes it.
+void AppendField(std::string& out, const CAttribute* attribute, const char* record, Escape escape)
 {
-    if (IsInt(attribute))
+    const SField& field = attribute->GetField();
+    if (field.isInt)
     {
-        return std::to_string(attribute->GetIntValue(record));
+        char digits[SField::kIntDigits];
+        const std::to_chars_result end =
+            std::to_chars(digits, digits + sizeof digits, field.ReadInt(record));
+        out.append(digits, end.ptr);
+        return;
     }
-    return attribute->GetStringValue(record);
+    escape(out, std::string_view(field.Text(record), field.TextLength(record)));
 }
 
-std::string CsvField(const std::string& text)
+void CsvField(std::string& out, std::string_view text)
 {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
+    // A plain loop: the library's search for any of a set looks for each byte of the text in
+    // the set by a call of its own.
+    const bool plain =
+        std::none_of(text.begin(), text.end(),
+                     [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+    if (plain)
     {
-        return text;
+        out += text;
+        return;
     }
-    std::string quoted = "\"";
+    out += '"';
     for (char c : text)
     {
-        quoted += c;
+        out += c;
         if (c == '"')
         {
-            quoted += '"';
+            out += '"';
         }
     }
-    return quoted + "\"";
+    out += '"';
 }
 
-std::string TsvField(const std::string& text)
+void TsvField(std::string& out, std::string_view text)
 {
-    std::string escaped;
     for (char c : text)
     {
         switch (c)
         {
             case '\\':
-                escaped += "\\\\";
+                out += "\\\\";
                 break;
             case '\t':
-                escaped += "\\t";
+                out += "\\t";
                 break;
             case '\n':
-                escaped += "\\n";
+                out += "\\n";
                 break;
             case '\r':
-                escaped += "\\r";
+                out += "\\r";
                 break;
             default:
-                escaped += c;
+                out += c;
         }
     }
-    return escaped;
 }
 
-std::string HexEscape(unsigned char c, const char* prefix)
+void HexEscape(std::string& out, unsigned char c, const char* prefix)
 {
     const char digits[] = "0123456789abcdef";
-    return std::string(prefix) + digits[c >> 4] + digits[c & 0xF];
+    out += prefix;
+    out += digits[c >> 4];
+    out += digits[c & 0xF];
 }
 
-std::string JsonString(const std::string& text)
+void JsonString(std::string& out, std::string_view text)
 {
-    std::string escaped = "\"";
+    out += '"';
     for (char c : text)
     {
         switch (c)
         {
             case '"':
-                escaped += "\\\"";
+                out += "\\\"";
                 break;
             case '\\':
-                escaped += "\\\\";
+                out += "\\\\";
                 break;
             case '\b':
-                escaped += "\\b";
+                out += "\\b";
                 break;
             case '\f':
-                escaped += "\\f";
+                out += "\\f";
                 break;
             case '\n':
-                escaped += "\\n";
+                out += "\\n";
                 break;
             case '\r':
-                escaped += "\\r";
+                out += "\\r";
                 break;
             case '\t':
-                escaped += "\\t";
+                out += "\\t";
                 break;
             default:
                 // Bytes from 0x80 are signed here: only the control bytes are below ' '.
                 if (c >= 0 && c < ' ')
                 {
-                    escaped += HexEscape(static_cast<unsigned char>(c), "\\u00");
+                    HexEscape(out, static_cast<unsigned char>(c), "\\u00");
                 }
                 else
                 {
-                    escaped += c;
+                    out += c;
                 }
         }
     }
-    return escaped + "\"";
+    out += '"';
 }
 
 // A line end would end the table's row, so it becomes <br>; '<' is escaped so that a text
 // holding "<br>" itself stays apart from it.
-std::string MarkdownCell(const std::string& text)
+void MarkdownCell(std::string& out, std::string_view text)
 {
-    std::string escaped;
     for (size_t i = 0; i < text.size(); ++i)
     {
         char c = text[i];
         if (c == '\\' || c == '|' || c == '<')
         {
-            escaped += '\\';
-            escaped += c;
+            out += '\\';
+            out += c;
         }
         else if (c == '\r' || c == '\n')
         {
-            escaped += "<br>";
+            out += "<br>";
             i += c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
         }
         else
         {
-            escaped += c;
+            out += c;
         }
     }
-    return escaped;
 }
 
 // Control bytes would break the alignment on a terminal.
-std::string TerminalCell(const std::string& text)
+void TerminalCell(std::string& out, std::string_view text)
 {
-    std::string shown;
     for (char c : text)
     {
         if (c == '\t' || c == '\n' || c == '\r')
         {
-            shown += c == '\t' ? "\\t" : c == '\n' ? "\\n" : "\\r";
+            out += c == '\t' ? "\\t" : c == '\n' ? "\\n" : "\\r";
         }
         else if ((c >= 0 && c < ' ') || c == 0x7F)
         {
-            shown += HexEscape(static_cast<unsigned char>(c), "\\x");
+            HexEscape(out, static_cast<unsigned char>(c), "\\x");
         }
         else
         {
-            shown += c;
+            out += c;
         }
     }
-    return shown;
 }
 
 // Characters of UTF-8 text: every byte but the continuation bytes 10xxxxxx.
@@ -186,97 +201,184 @@ size_t DisplayWidth(const std::string& text)
                       [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-// The cells of one row, escaped by cell, framed by prefix, separator and suffix.
-void WriteRow(std::ostream& out, const std::vector<std::string>& cells, const char* prefix,
-              const char* separator, const char* suffix)
+// Lines gathered into blocks of about this size before they are written: one stream call a
+// line would cost more than the line.
+const size_t kWriteBlock = size_t(1) << 16;
+
+// The rows of one table, each a record's fields escaped by the format and framed by its
+// prefix, separator and suffix, gathered and written in blocks.
+class CRowWriter
 {
-    std::string line = prefix;
-    for (size_t i = 0; i < cells.size(); ++i)
+public:
+    CRowWriter(std::ostream& out, Escape escape, const char* separator)
+        : m_Out(out), m_Escape(escape), m_Separator(separator)
     {
-        line += i == 0 ? "" : separator;
-        line += cells[i];
+        m_Block.reserve(kWriteBlock + 4096);
     }
-    line += suffix;
-    line += '\n';
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    CRowWriter(const CRowWriter&) = delete;
+    CRowWriter& operator=(const CRowWriter&) = delete;
+    ~CRowWriter() { Flush(); }
+
+    std::string& Block() { return m_Block; }
+    // The record's fields, without prefix or suffix.
+    void AppendFields(const CTable& table, const char* record)
+    {
+        const std::vector<CAttribute*>& schema = table.GetSchema();
+        for (size_t i = 0; i < schema.size(); ++i)
+        {
+            m_Block += i == 0 ? "" : m_Separator;
+            AppendField(m_Block, schema[i], record, m_Escape);
+        }
+    }
+    // Texts already escaped.
+    void AppendCells(const std::vector<std::string>& cells)
+    {
+        for (size_t i = 0; i < cells.size(); ++i)
+        {
+            m_Block += i == 0 ? "" : m_Separator;
+            m_Block += cells[i];
+        }
+    }
+    // Ends the line, writing the block once it is full.
+    void EndLine()
+    {
+        m_Block += '\n';
+        if (m_Block.size() >= kWriteBlock)
+        {
+            Flush();
+        }
+    }
+    void Flush()
+    {
+        m_Out.write(m_Block.data(), static_cast<std::streamsize>(m_Block.size()));
+        m_Block.clear();
+    }
+
+private:
+    std::ostream& m_Out;
+    Escape m_Escape;
+    const char* m_Separator;
+    std::string m_Block;
+};
+
+// Visits the table's records in order, each asked for a few steps ahead: a result's records
+// lie scattered over its operands' arenas, and reading them in order would wait on each.
+template <typename Visit>
+void ForEachRecord(const CTable& table, Visit visit)
+{
+    const std::vector<char*>& records = table.GetRecords();
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        PrefetchAhead(records, i);
+        visit(records[i]);
+    }
 }
 
-std::vector<std::string> HeaderCells(const CTable& table, std::string (*escape)(const std::string&))
+std::vector<std::string> HeaderCells(const CTable& table, Escape escape)
 {
     std::vector<std::string> cells;
     for (const CAttribute* attribute : table.GetSchema())
     {
-        cells.push_back(escape(attribute->GetNameRef()));
+        cells.emplace_back();
+        escape(cells.back(), attribute->GetNameRef());
     }
     return cells;
 }
 
-std::vector<std::string> RecordCells(const CTable& table, const char* record,
-                                     std::string (*escape)(const std::string&))
+std::vector<std::string> RecordCells(const CTable& table, const char* record, Escape escape)
 {
     std::vector<std::string> cells;
     for (const CAttribute* attribute : table.GetSchema())
     {
-        cells.push_back(escape(FieldText(attribute, record)));
+        cells.emplace_back();
+        AppendField(cells.back(), attribute, record, escape);
     }
     return cells;
 }
 
 void WriteCsv(std::ostream& out, const CTable& table)
 {
-    WriteRow(out, HeaderCells(table, CsvField), "", ",", "");
-    for (const char* record : table.GetRecords())
-    {
-        std::vector<std::string> cells = RecordCells(table, record, CsvField);
-        if (cells.size() == 1 && cells[0].empty())
-        {
-            cells[0] = "\"\"";
-        }
-        WriteRow(out, cells, "", ",", "");
-    }
+    CRowWriter rows(out, CsvField, ",");
+    rows.AppendCells(HeaderCells(table, CsvField));
+    rows.EndLine();
+    std::string& block = rows.Block();
+    ForEachRecord(table,
+                  [&](const char* record)
+                  {
+                      const size_t start = block.size();
+                      rows.AppendFields(table, record);
+                      if (block.size() == start && table.GetAttributeCount() == 1)
+                      {
+                          block += "\"\"";
+                      }
+                      rows.EndLine();
+                  });
 }
 
 void WriteTsv(std::ostream& out, const CTable& table)
 {
-    WriteRow(out, HeaderCells(table, TsvField), "", "\t", "");
-    for (const char* record : table.GetRecords())
-    {
-        WriteRow(out, RecordCells(table, record, TsvField), "", "\t", "");
-    }
+    CRowWriter rows(out, TsvField, "\t");
+    rows.AppendCells(HeaderCells(table, TsvField));
+    rows.EndLine();
+    ForEachRecord(table,
+                  [&](const char* record)
+                  {
+                      rows.AppendFields(table, record);
+                      rows.EndLine();
+                  });
 }
 
 void WriteJson(std::ostream& out, const CTable& table)
 {
     const std::vector<CAttribute*>& schema = table.GetSchema();
-    std::vector<std::string> keys = HeaderCells(table, JsonString);
-    const std::vector<char*>& records = table.GetRecords();
-    out << "[\n";
-    for (size_t r = 0; r < records.size(); ++r)
-    {
-        std::vector<std::string> cells;
-        for (size_t i = 0; i < schema.size(); ++i)
-        {
-            std::string value = FieldText(schema[i], records[r]);
-            cells.push_back(keys[i] + ":" + (IsInt(schema[i]) ? value : JsonString(value)));
-        }
-        WriteRow(out, cells, "{", ",", r + 1 < records.size() ? "}," : "}");
-    }
-    out << "]\n";
+    const std::vector<std::string> keys = HeaderCells(table, JsonString);
+    CRowWriter rows(out, JsonString, ",");
+    std::string& block = rows.Block();
+    block += "[\n";
+    size_t left = table.GetRecordCount();
+    ForEachRecord(table,
+                  [&](const char* record)
+                  {
+                      block += '{';
+                      for (size_t i = 0; i < schema.size(); ++i)
+                      {
+                          block += i == 0 ? "" : ",";
+                          block += keys[i];
+                          block += ':';
+                          AppendField(block, schema[i], record, JsonString);
+                      }
+                      block += --left > 0 ? "}," : "}";
+                      rows.EndLine();
+                  });
+    block += "]\n";
 }
 
 void WriteMarkdown(std::ostream& out, const CTable& table)
 {
-    WriteRow(out, HeaderCells(table, MarkdownCell), "| ", " | ", " |");
+    CRowWriter rows(out, MarkdownCell, " | ");
+    std::string& block = rows.Block();
+    auto writeCells = [&rows, &block](const std::vector<std::string>& cells)
+    {
+        block += "| ";
+        rows.AppendCells(cells);
+        block += " |";
+        rows.EndLine();
+    };
+    writeCells(HeaderCells(table, MarkdownCell));
     std::vector<std::string> rule;
     for (const CAttribute* attribute : table.GetSchema())
     {
         rule.emplace_back(IsInt(attribute) ? "---:" : "---");
     }
-    WriteRow(out, rule, "| ", " | ", " |");
-    for (const char* record : table.GetRecords())
-    {
-        WriteRow(out, RecordCells(table, record, MarkdownCell), "| ", " | ", " |");
-    }
+    writeCells(rule);
+    ForEachRecord(table,
+                  [&](const char* record)
+                  {
+                      block += "| ";
+                      rows.AppendFields(table, record);
+                      block += " |";
+                      rows.EndLine();
+                  });
 }
 
 // One aligned row: int cells padded on the left, texts on the right, two blanks between
@@ -310,26 +412,27 @@ void WriteText(std::ostream& out, const CTable& table)
     {
         widths.push_back(DisplayWidth(name));
     }
-    for (const char* record : table.GetRecords())
-    {
-        std::vector<std::string> cells = RecordCells(table, record, TerminalCell);
-        for (size_t i = 0; i < cells.size(); ++i)
-        {
-            widths[i] = std::max(widths[i], DisplayWidth(cells[i]));
-        }
-    }
+    ForEachRecord(table,
+                  [&](const char* record)
+                  {
+                      std::vector<std::string> cells = RecordCells(table, record, TerminalCell);
+                      for (size_t i = 0; i < cells.size(); ++i)
+                      {
+                          widths[i] = std::max(widths[i], DisplayWidth(cells[i]));
+                      }
+                  });
     WriteAlignedRow(out, table, header, widths);
-    std::vector<std::string> rule;
-    rule.reserve(widths.size());
-    for (size_t width : widths)
+    std::string rule;
+    for (size_t i = 0; i < widths.size(); ++i)
     {
-        rule.emplace_back(width, '-');
+        rule += i == 0 ? "" : "  ";
+        rule.append(widths[i], '-');
     }
-    WriteRow(out, rule, "", "  ", "");
-    for (const char* record : table.GetRecords())
-    {
-        WriteAlignedRow(out, table, RecordCells(table, record, TerminalCell), widths);
-    }
+    rule += '\n';
+    out.write(rule.data(), static_cast<std::streamsize>(rule.size()));
+    ForEachRecord(
+        table, [&](const char* record)
+        { WriteAlignedRow(out, table, RecordCells(table, record, TerminalCell), widths); });
     const size_t count = table.GetRecordCount();
     out << "(" << count << (count == 1 ? " record)\n" : " records)\n");
 }

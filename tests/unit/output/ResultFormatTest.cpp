@@ -93,6 +93,49 @@ TEST(ResultFormatTest, EscapesEveryAwkwardText)
     }
 }
 
+// A table far larger than one block of the writer: the awkward rows over and over, each as it
+// is written alone, whatever block it falls in.
+TEST(ResultFormatTest, LargeTablesAreWrittenRowByRowAsSmallOnes)
+{
+    const int kRepeats = 4000;
+    auto small = Awkward();
+    auto large = MakeTable("T", {{"n", kInt}, {"s", 12}, {"n", kInt}});
+    for (int i = 0; i < kRepeats; ++i)
+    {
+        for (const char* record : small->GetRecords())
+        {
+            large->Insert(large->CreateRecord(record, large->GetLayout()));
+        }
+    }
+    for (const SCase& testCase : kAwkwardCases)
+    {
+        if (testCase.format == QueryEvaluator::RESULT_TEXT)
+        {
+            continue;  // its widths are the table's, not the row's
+        }
+        // Header, the five rows, and JSON's closing line, of the small table's text.
+        const std::string expected = testCase.expected;
+        const size_t headerLines = testCase.format == QueryEvaluator::RESULT_MARKDOWN ? 2 : 1;
+        size_t bodyStart = 0;
+        for (size_t line = 0; line < headerLines; ++line)
+        {
+            bodyStart = expected.find('\n', bodyStart) + 1;
+        }
+        const bool json = testCase.format == QueryEvaluator::RESULT_JSON;
+        const size_t bodyEnd = json ? expected.size() - 2 : expected.size();
+        const std::string body = expected.substr(bodyStart, bodyEnd - bodyStart);
+        // In JSON every row but the table's last ends with a comma.
+        const std::string bodyAmid = json ? body.substr(0, body.size() - 1) + ",\n" : body;
+        std::string whole = expected.substr(0, bodyStart);
+        for (int i = 0; i + 1 < kRepeats; ++i)
+        {
+            whole += bodyAmid;
+        }
+        whole += body + expected.substr(bodyEnd);
+        EXPECT_EQ(Write(*large, testCase.format), whole) << testCase.format;
+    }
+}
+
 // No record: the header alone. A single empty text: a line that is not empty in CSV. A text
 // last in the row is not padded in the text format.
 const SCase kSmallCases[] = {
