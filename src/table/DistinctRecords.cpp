@@ -42,16 +42,15 @@ double EstimatedKeys(size_t seen, size_t found)
     return high;
 }
 
-// The distinct keys of a run of records, each kept as its first record, in the run's order:
-// open addressing in a table at most half full, each slot a key's hash and 1 + the index of its
-// record in the list, 0 when free. Past a small table, it grows while three of four records have
-// been repeats or while the keys found are fewer than an eighth of the list, so that hashing
-// never holds much more than the sort keys of the records would; and only while the repeats so
-// far promise fewer keys in all than an eighth of the list. Keys drawn from a few hundred
-// thousand repeat slowly at first, so that the records read before the table outgrows the
-// cache may show few repeats where ten million records hold many; how many keys the repeats so
-// far promise tells those apart from a list of few repeats, which then costs a small table's
-// worth of work.
+// The distinct keys of runs of records, each kept as its first record, in the runs' order: open
+// addressing in a table at most half full, each slot a key's hash and 1 + the index of its
+// record in the list, 0 when free. Past a small table (IsTooMany), it grows on only while the
+// records so far have mostly been repeats, or while neither the keys found nor the keys that
+// their repeats promise pass an eighth of the list: so hashing holds much less than the sort
+// keys of the whole list would. The promise matters where keys are drawn from a few hundred
+// thousand: the records read before the table outgrows the cache repeat few of them, though
+// ten million records repeat nearly all. A list that has repeated nothing by then costs a
+// small table's worth of work.
 class CDistinctKeys
 {
 public:
@@ -59,7 +58,7 @@ public:
 
     // Adds the keys of count records, a run of a list of listSize; false, when they turn out
     // to be many.
-    bool AddRun(const char* const* records, size_t count, size_t listSize);
+    bool AddRun(char* const* records, size_t count, size_t listSize);
     // Adds the keys of other's records that this lacks, in other's order; false, when the
     // table can grow no more.
     bool AddNew(const CDistinctKeys& other);
@@ -102,9 +101,9 @@ private:
     // Twice the slots, the keys moved over.
     void Grow();
     // Adds record, whose key is new, into slot.
-    void Take(size_t slot, uint32_t hash, const char* record)
+    void Take(size_t slot, uint32_t hash, char* record)
     {
-        m_Records.push_back(const_cast<char*>(record));
+        m_Records.push_back(record);
         m_Slots[slot] = SSlot{hash, static_cast<uint32_t>(m_Records.size())};
     }
 
@@ -146,7 +145,7 @@ void CDistinctKeys::Grow()
     }
 }
 
-bool CDistinctKeys::AddRun(const char* const* records, size_t count, size_t listSize)
+bool CDistinctKeys::AddRun(char* const* records, size_t count, size_t listSize)
 {
     // Each record's hash is taken well ahead and its slot asked for, and halfway there the
     // record that slot names: nearly every record repeats a key whose slot and first record lie
@@ -196,7 +195,7 @@ bool CDistinctKeys::AddRun(const char* const* records, size_t count, size_t list
 
 bool CDistinctKeys::AddNew(const CDistinctKeys& other)
 {
-    for (const char* record : other.m_Records)
+    for (char* record : other.m_Records)
     {
         const uint32_t hash = m_Order.Hash(record);
         size_t slot = Find(hash, record);
