@@ -205,8 +205,9 @@ size_t DisplayWidth(const std::string& text)
 // line would cost more than the line.
 const size_t kWriteBlock = size_t(1) << 16;
 
-// The rows of one table, each a record's fields escaped by the format and framed by its
-// prefix, separator and suffix, gathered and written in blocks.
+// The rows of one table gathered into blocks, each written in one call once full and the last
+// when the writer ends: fields escaped by the format between its separators, and whatever a
+// format frames a row with appended to the block by the caller.
 class CRowWriter
 {
 public:
