@@ -165,9 +165,10 @@ void CTableLoader::AddColumn(CTable* table, const std::string& name, int length)
 // without being looked at.
 void CTableLoader::ReadRecords(CTable* table)
 {
+    // Plain lines read as their lexemes would, notes included (they give none), so the reader
+    // serves one thread as well as two.
     CRecordLineReader plainLines(*table, m_Execution);
     const CLexer::LineReader lines = std::ref(plainLines);
-    const bool fast = m_Execution.IsParallel();
     if (m_pObserver != nullptr)
     {
         m_pObserver->OnRecords(m_Lexer.GetSpan().position.line);
@@ -203,7 +204,7 @@ void CTableLoader::ReadRecords(CTable* table)
             }
         }
         ObserveRecordEnd(table, given);
-        SkipToNextLine(fast ? &lines : nullptr);
+        SkipToNextLine(&lines);
     }
 }
 
