@@ -100,11 +100,28 @@ private:
     }
     // Twice the slots, the keys moved over.
     void Grow();
-    // Adds record, whose key is new, into slot.
-    void Take(size_t slot, uint32_t hash, char* record)
+    // Adds record's key, of hash, unless the table holds it; a full table grows first, unless
+    // it is at its largest or, past its small size, tooMany() says so: then false.
+    template <typename TooMany>
+    bool Add(char* record, uint32_t hash, TooMany tooMany)
     {
+        size_t slot = Find(hash, record);
+        if (m_Slots[slot].entry != 0)
+        {
+            return true;
+        }
+        if (IsFull())
+        {
+            if (m_Slots.size() >= kLargestSlots || (m_Slots.size() >= kSmallSlots && tooMany()))
+            {
+                return false;
+            }
+            Grow();
+            slot = Find(hash, record);
+        }
         m_Records.push_back(record);
         m_Slots[slot] = SSlot{hash, static_cast<uint32_t>(m_Records.size())};
+        return true;
     }
 
     RAEVAL_PREFETCH_INLINE void PrefetchSlot(uint32_t hash) const
@@ -150,9 +167,10 @@ bool CDistinctKeys::AddRun(char* const* records, size_t count, size_t listSize)
     // Each record's hash is taken well ahead and its slot asked for, and halfway there the
     // record that slot names: nearly every record repeats a key whose slot and first record lie
     // anywhere in memory, and waiting for both would take most of the time.
-    const size_t kSlotAhead = 2 * kPrefetchDistance;
-    const size_t kRecordAhead = kPrefetchDistance;
-    std::array<uint32_t, 4 * kPrefetchDistance> hashes{};
+    constexpr size_t kSlotAhead = 2 * kPrefetchDistance;
+    constexpr size_t kRecordAhead = kPrefetchDistance;
+    // Room for the hashes ahead and the one in hand.
+    std::array<uint32_t, 2 * kSlotAhead> hashes{};
     auto hashAhead = [&](size_t index)
     {
         if (index < count)
@@ -172,49 +190,19 @@ bool CDistinctKeys::AddRun(char* const* records, size_t count, size_t listSize)
         {
             PrefetchRecord(hashes[(i + kRecordAhead) % hashes.size()]);
         }
-        const uint32_t hash = hashes[i % hashes.size()];
-        size_t slot = Find(hash, records[i]);
-        if (m_Slots[slot].entry != 0)
+        if (!Add(records[i], hashes[i % hashes.size()], [&] { return IsTooMany(i, listSize); }))
         {
-            continue;
+            return false;
         }
-        if (IsFull())
-        {
-            if (m_Slots.size() >= kLargestSlots ||
-                (m_Slots.size() >= kSmallSlots && IsTooMany(i, listSize)))
-            {
-                return false;
-            }
-            Grow();
-            slot = Find(hash, records[i]);
-        }
-        Take(slot, hash, records[i]);
     }
     return true;
 }
 
 bool CDistinctKeys::AddNew(const CDistinctKeys& other)
 {
-    for (char* record : other.m_Records)
-    {
-        const uint32_t hash = m_Order.Hash(record);
-        size_t slot = Find(hash, record);
-        if (m_Slots[slot].entry != 0)
-        {
-            continue;
-        }
-        if (IsFull())
-        {
-            if (m_Slots.size() >= kLargestSlots)
-            {
-                return false;
-            }
-            Grow();
-            slot = Find(hash, record);
-        }
-        Take(slot, hash, record);
-    }
-    return true;
+    return std::all_of(other.m_Records.begin(), other.m_Records.end(),
+                       [this](char* record)
+                       { return Add(record, m_Order.Hash(record), [] { return false; }); });
 }
 
 }  // namespace

@@ -28,6 +28,20 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 
 class CAttribute;
 
+// Texts are searched eight bytes a step where the host stores words lowest byte first.
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define RAEVAL_WORDS_LOWEST_BYTE_FIRST 1
+// The bytes of word equal to c, each flagged by its high bit: the lowest byte flagged is the
+// first such byte, bytes above it may be flagged wrongly.
+inline uint64_t BytesEqualTo(uint64_t word, unsigned char c)
+{
+    const uint64_t kOnes = 0x0101010101010101u;
+    const uint64_t kHighs = 0x8080808080808080u;
+    const uint64_t matches = word ^ (kOnes * c);
+    return (matches - kOnes) & ~matches & kHighs;
+}
+#endif
+
 // Three-way order of two ints: negative, 0 or positive.
 inline int CompareInts(int first, int second)
 {
@@ -164,20 +178,15 @@ private:
     {
         const char* text = Text(record);
         const char* const end = text + size;
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        const uint64_t kOnes = 0x0101010101010101u;
-        const uint64_t kHighs = 0x8080808080808080u;
-        const uint64_t kQuotes = kOnes * static_cast<unsigned char>('\'');
+#ifdef RAEVAL_WORDS_LOWEST_BYTE_FIRST
         for (; end - text >= 8; text += 8, out += 8)
         {
             uint64_t word;
             std::memcpy(&word, text, sizeof word);
             std::memcpy(out, &word, sizeof word);
-            const uint64_t quotes = word ^ kQuotes;
-            // The lowest byte flagged is the first NUL or quote; bytes above it may be flagged
-            // wrongly, and are never looked at.
-            const uint64_t found =
-                ((word - kOnes) & ~word & kHighs) | ((quotes - kOnes) & ~quotes & kHighs);
+            // The lowest byte flagged is the first NUL or quote; bytes above it are never
+            // looked at.
+            const uint64_t found = BytesEqualTo(word, 0) | BytesEqualTo(word, '\'');
             if (found != 0)
             {
                 const size_t at = static_cast<size_t>(__builtin_ctzll(found)) / 8;

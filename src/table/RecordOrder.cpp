@@ -14,16 +14,11 @@ namespace
 
 const uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
 
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-#define RAEVAL_WORDS_LOWEST_BYTE_FIRST 1
-const uint64_t kOnes = 0x0101010101010101u;
-const uint64_t kHighs = 0x8080808080808080u;
-
+#ifdef RAEVAL_WORDS_LOWEST_BYTE_FIRST
 // The bytes of word below its first NUL, or all of it with none; and whether it has one.
 bool CutAtNul(uint64_t& word)
 {
-    // The lowest byte flagged is the first NUL; bytes above it may be flagged wrongly.
-    const uint64_t nuls = (word - kOnes) & ~word & kHighs;
+    const uint64_t nuls = BytesEqualTo(word, 0);
     if (nuls == 0)
     {
         return false;
