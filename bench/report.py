@@ -158,9 +158,10 @@ def introduction(results, what, plot_name):
         f"({rounds_of(results)} rounds, depending on the size), one tool further along each "
         "round, so that other work on the machine falls on all of them alike. Times are medians "
         "in seconds; memory is the largest peak resident set over the rounds, from GNU time's "
-        "`%M`, in MB. The machine has 2 cores, shared with other work while these figures were "
-        "taken (the load average above tells how much: above 2, other processes were waiting "
-        "for the cores too), so single figures can move by some tens of percent between runs, "
+        "`%M`, in MB. The tools have 2 cores, the machine's own or the two of a larger machine "
+        "that the line above names, shared with other work while these figures were taken (the "
+        "load average tells how much: above the machine's cores, other processes were waiting "
+        "for them too), so single figures can move by some tens of percent between runs, "
         "and ratios from one round less than times. Regenerate "
         "everything with `bench/run.sh` (`--large` adds 10 million rows); the inputs come from "
         "`bench/gen.py` with a fixed seed.",

@@ -5,7 +5,7 @@
 # bench/RESULTS.md and bench/results.png.
 #
 #   bench/run.sh [--binary PATH] [--reference PATH] [--raeval-only] [--tsv FILE]
-#                [--sizes "S M L"] [--large] [--rounds N] [WORKLOAD ...]
+#                [--sizes "S M L"] [--large] [--rounds N] [--cpus LIST] [WORKLOAD ...]
 #
 # Workloads: select project union minus product selfjoin, and select, project, union, minus
 # and selfjoin on records of three shapes that lead with columns of few values (see gen.py):
@@ -16,7 +16,9 @@
 # and the shapes: inputs of 300 to 700 MB, over 10 GB of disk while it runs, and an hour or
 # more. --reference times another build of raeval beside the tools, as "reference", after
 # checking that its output is byte for byte raeval's; --raeval-only times raeval and the
-# reference alone. WORKLOAD@ROWS runs a workload at that size only. Each case runs every tool once to check that their
+# reference alone. --cpus runs every timed tool under `taskset -c LIST` (say 2,3), so that a
+# machine of more than two cores measures the two cores that the goals are set for, and the
+# tools do not move to cores that other work leaves idle. WORKLOAD@ROWS runs a workload at that size only. Each case runs every tool once to check that their
 # results agree (which warms the caches too), then times them in interleaved rounds: 10 up to
 # 100k rows, 5 up to 1M, 3 beyond, or N each with --rounds. Without --binary, raeval is built
 # optimised in build-bench. --tsv writes the measurements to FILE only, without touching
@@ -33,6 +35,7 @@ tsv_only=""
 sizes="10000 100000 1000000"
 large=""
 fixed_rounds=""
+cpus=""
 workloads=()
 while [ $# -gt 0 ]; do
     case $1 in
@@ -43,10 +46,17 @@ while [ $# -gt 0 ]; do
         --sizes) sizes=$2; shift 2 ;;
         --large) large=10000000; shift ;;
         --rounds) fixed_rounds=$2; shift 2 ;;
+        --cpus) cpus=$2; shift 2 ;;
         -*) echo "unknown option $1" >&2; exit 2 ;;
         *) workloads+=("$1"); shift ;;
     esac
 done
+pin=""
+if [ -n "$cpus" ]; then
+    command -v taskset >/dev/null || scripts/install-deps.sh util-linux
+    taskset -c "$cpus" true || { echo "--cpus $cpus: taskset cannot use these cores" >&2; exit 2; }
+    pin="taskset -c $cpus "
+fi
 if [ ${#workloads[@]} -eq 0 ]; then
     workloads=(select project union minus product selfjoin)
     for shape in repeat text wide; do
@@ -111,7 +121,12 @@ measure() {
     local workload=$1 rows=$2 rounds=$3 input_bytes=$4 output_bytes=$5 load
     shift 5
     load=$(cut -d' ' -f1 /proc/loadavg)
-    python3 "$root/bench/measure.py" "$rounds" "$@" |
+    local tools=()
+    while [ $# -gt 0 ]; do
+        tools+=("$1" "$pin$2")
+        shift 2
+    done
+    python3 "$root/bench/measure.py" "$rounds" "${tools[@]}" |
         while IFS=$'\t' read -r tool seconds rss times; do
             printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$workload" "$rows" "$tool" "$seconds" \
                 "$rss" "$input_bytes" "$output_bytes" "$times" \
@@ -203,7 +218,9 @@ if [ -z "$tsv_only" ] || [ -n "$reference" ]; then
         what="the sources of commit $(git log -1 --format=%h -- src CMakeLists.txt)"
         git diff --quiet HEAD -- src CMakeLists.txt || what+=" with changes to the sources"
     fi
-    what+=", $(date +%Y-%m-%d), $(nproc) cores, load average $load_at_start at the start"
+    what+=", $(date +%Y-%m-%d), $(nproc) cores"
+    [ -z "$cpus" ] || what+=", every tool pinned to cores $cpus"
+    what+=", load average $load_at_start at the start"
     what+=" and $(cut -d' ' -f1 /proc/loadavg) at the end"
 fi
 if [ -n "$tsv_only" ]; then

@@ -1,6 +1,8 @@
 #include "common/stdafx.h"
 #include "table/HugePages.h"
 
+#include <atomic>
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -12,9 +14,16 @@
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
-void AdviseHugePages(void* memory, size_t size)
+void AdviseHugePages(void* memory, size_t size, EPageUse use)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Counted as asked for, whether or not the system grants them: two threads may ask at once.
+    static std::atomic<size_t> inOrderAdvised(0);
+    if (use == EPageUse::IN_ORDER &&
+        inOrderAdvised.fetch_add(size, std::memory_order_relaxed) + size > kInOrderHugePageBudget)
+    {
+        return;
+    }
     const size_t kPage = 4096;
     const size_t skip = (kPage - reinterpret_cast<uintptr_t>(memory) % kPage) % kPage;
     if (size > skip + kPage)
@@ -24,6 +33,7 @@ void AdviseHugePages(void* memory, size_t size)
 #else
     (void)memory;
     (void)size;
+    (void)use;
 #endif
 }
 
@@ -70,7 +80,7 @@ bool RoundToHugePages(size_t& size)
 }  // namespace
 
 // At least size bytes; size becomes the block's usable size. Null when memory is short.
-char* AllocateBlock(size_t& size)
+char* AllocateBlock(size_t& size, EPageUse use)
 {
     if (size < kMaxBlockSize)
     {
@@ -83,7 +93,7 @@ char* AllocateBlock(size_t& size)
     char* block = static_cast<char*>(std::aligned_alloc(kHugePageSize, size));
     if (block != nullptr)
     {
-        AdviseHugePages(block, size);
+        AdviseHugePages(block, size, use);
     }
     return block;
 }
@@ -91,7 +101,7 @@ char* AllocateBlock(size_t& size)
 // calloc knows which of its memory comes fresh from the system (a block beyond its mapping
 // threshold always does) and clears only the rest. The block is not aligned to a huge page, as
 // aligned_alloc's is: its first and last huge page may go without.
-char* AllocateClearedBlock(size_t& size)
+char* AllocateClearedBlock(size_t& size, EPageUse use)
 {
     if (size < kMaxBlockSize)
     {
@@ -104,7 +114,7 @@ char* AllocateClearedBlock(size_t& size)
     char* block = static_cast<char*>(std::calloc(size, 1));
     if (block != nullptr)
     {
-        AdviseHugePages(block, size);
+        AdviseHugePages(block, size, use);
     }
     return block;
 }

@@ -2,9 +2,15 @@
 //
 // A table of millions of records touches hundreds of megabytes once, while it is filled. With
 // 4 KB pages that costs a page fault per 4 KB; Linux can back such memory with 2 MB pages when
-// asked through madvise, which removes almost all of those faults. This unit is the one place
-// that knows about it: elsewhere the memory is plain memory, and without huge pages (another
-// system, or the feature turned off) everything works the same, only slower to fill.
+// asked through madvise, which removes almost all of those faults, and where the memory is read
+// at random, most of the misses of the address cache too. But a fresh huge page can cost far
+// more than its 512 small pages: on a virtual machine whose host backs memory only once it is
+// touched, each 2 MB page is cleared and mapped at once, where small pages come from memory the
+// system already holds. So memory filled and read in order takes huge pages only up to a budget
+// per process, which a run of a million records stays within and a run of ten million passes
+// early; memory read at random (a join's hash table) always asks for them. This unit is the one
+// place that knows about it: elsewhere the memory is plain memory, and without huge pages
+// (another system, or the feature turned off) everything works the same, only slower to fill.
 #ifndef RAEVAL_HUGEPAGES_H
 #define RAEVAL_HUGEPAGES_H
 
@@ -17,8 +23,18 @@ namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 const size_t kMaxBlockSize = size_t(1) << 22;
 const size_t kHugePageSize = size_t(1) << 21;
 
+// How a large block is read once it is filled.
+enum class EPageUse
+{
+    IN_ORDER,   // records, record lists, sort arrays: huge pages within the budget
+    AT_RANDOM,  // a hash table and the groups it points into: huge pages always
+};
+
+// The bytes of blocks read in order that get huge pages, over the whole process.
+const size_t kInOrderHugePageBudget = size_t(256) << 20;
+
 // Only advice: the memory works the same whether or not the system takes it.
-void AdviseHugePages(void* memory, size_t size);
+void AdviseHugePages(void* memory, size_t size, EPageUse use);
 
 // Hands freed memory back to the system where the allocator would keep it. An array freed in
 // the middle of the heap (below the size that the allocator maps on its own, which grows with
@@ -32,22 +48,22 @@ void ReleasePages(void* memory, size_t size);
 
 // At least size bytes, released with std::free; size becomes the block's usable size. Null
 // when memory is short.
-char* AllocateBlock(size_t& size);
+char* AllocateBlock(size_t& size, EPageUse use);
 // The same, all zeros. A block larger than kMaxBlockSize (one record of a large char(N), a join's
 // hash table) comes straight from the system, which clears its pages when they are first
 // touched: the pages never touched cost neither the time to clear them nor memory.
-char* AllocateClearedBlock(size_t& size);
+char* AllocateClearedBlock(size_t& size, EPageUse use);
 
 // Room for count elements in an empty vector. Large vectors get memory that may be backed by
 // huge pages before they are filled: millions of elements otherwise cost thousands of page
 // faults.
 template <typename Element>
-void ReserveFresh(std::vector<Element>& empty, size_t count)
+void ReserveFresh(std::vector<Element>& empty, size_t count, EPageUse use)
 {
     empty.reserve(count);
     if (count * sizeof(Element) >= kHugePageSize)
     {
-        AdviseHugePages(empty.data(), count * sizeof(Element));
+        AdviseHugePages(empty.data(), count * sizeof(Element), use);
     }
 }
 

@@ -211,7 +211,8 @@ private:
     void AllocateSlots(size_t count)
     {
         size_t bytes = (count + 1) * sizeof(SSlot);
-        m_pSlots.reset(static_cast<SSlot*>(static_cast<void*>(AllocateClearedBlock(bytes))));
+        m_pSlots.reset(static_cast<SSlot*>(
+            static_cast<void*>(AllocateClearedBlock(bytes, EPageUse::AT_RANDOM))));
         if (m_pSlots == nullptr)
         {
             throw std::bad_alloc();
@@ -240,7 +241,7 @@ private:
         std::vector<uint32_t> slotOf;
         if constexpr (!kTagIsKey<Key>)
         {
-            ReserveFresh(slotOf, rights.size());
+            ReserveFresh(slotOf, rights.size(), EPageUse::AT_RANDOM);
             slotOf.resize(rights.size());
         }
         CountBySlot(rights, slotOf.data());
@@ -252,7 +253,7 @@ private:
             entry.end = next;
             next += count;
         }
-        ReserveFresh(m_Records, rights.size());
+        ReserveFresh(m_Records, rights.size(), EPageUse::AT_RANDOM);
         m_Records.resize(rights.size());
         for (size_t i = 0; i < rights.size(); ++i)
         {

@@ -42,8 +42,9 @@ char* CRecordArena::Take(size_t size, bool cleared)
 // list grows, so that a failing growth does not leak it.
 void CRecordArena::AddBlock(size_t size, bool cleared)
 {
-    std::unique_ptr<char[], SFreeBlock> block(cleared ? AllocateClearedBlock(size)
-                                                      : AllocateBlock(size));
+    std::unique_ptr<char[], SFreeBlock> block(cleared
+                                                  ? AllocateClearedBlock(size, EPageUse::IN_ORDER)
+                                                  : AllocateBlock(size, EPageUse::IN_ORDER));
     if (block == nullptr)
     {
         throw std::bad_alloc();

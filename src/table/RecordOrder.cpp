@@ -316,7 +316,7 @@ std::unique_ptr<void, SFreeMemory> SortedKeys(const std::vector<char*>& records,
 {
     const size_t count = records.size();
     size_t bytes = std::max<size_t>(count, 1) * sizeof(Entry);
-    std::unique_ptr<void, SFreeMemory> memory(AllocateBlock(bytes));
+    std::unique_ptr<void, SFreeMemory> memory(AllocateBlock(bytes, EPageUse::IN_ORDER));
     if (memory == nullptr)
     {
         throw std::bad_alloc();

@@ -82,7 +82,7 @@ void CTable::ReserveRecords(size_t count)
         return;
     }
     auto grown = std::make_shared<std::vector<char*>>();
-    ReserveFresh(*grown, std::max(count, m_pRecords->size()));
+    ReserveFresh(*grown, std::max(count, m_pRecords->size()), EPageUse::IN_ORDER);
     grown->assign(m_pRecords->begin(), m_pRecords->end());
     m_pRecords.swap(grown);
     const bool large = !shared && grown->capacity() * sizeof(char*) >= kHugePageSize;
