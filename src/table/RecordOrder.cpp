@@ -194,24 +194,35 @@ std::pair<uint64_t, uint64_t> PrefixRange(const Entry* keyed, size_t count)
     return {low, high};
 }
 
-// Spreads the entries in place into 256 buckets by the 8 bits below the highest bit in which
-// their prefixes differ (low and high are their extremes, which differ), and says where each
-// bucket ends.
-template <typename Entry>
-void SpreadIntoBuckets(Entry* keyed, size_t count, uint64_t low, uint64_t high, size_t (&end)[256])
+// The shift that puts the 8 bits below the highest bit in which low and high differ (they
+// differ) lowest.
+int BucketShift(uint64_t low, uint64_t high)
 {
     int top = 63;
     while (((low ^ high) >> top) == 0)
     {
         --top;
     }
-    const int shift = std::max(0, top - 7);
-    auto bucketOf = [shift](const Entry& entry)
-    { return static_cast<size_t>((SortValue(entry) >> shift) & 0xFF); };
+    return std::max(0, top - 7);
+}
+
+template <typename Entry>
+size_t BucketOf(const Entry& entry, int shift)
+{
+    return static_cast<size_t>((SortValue(entry) >> shift) & 0xFF);
+}
+
+// Spreads the entries in place into 256 buckets by the 8 bits below the highest bit in which
+// their prefixes differ (low and high are their extremes, which differ), and says where each
+// bucket ends.
+template <typename Entry>
+void SpreadIntoBuckets(Entry* keyed, size_t count, uint64_t low, uint64_t high, size_t (&end)[256])
+{
+    const int shift = BucketShift(low, high);
     size_t next[256] = {};
     for (size_t i = 0; i < count; ++i)
     {
-        ++next[bucketOf(keyed[i])];
+        ++next[BucketOf(keyed[i], shift)];
     }
     for (size_t bucket = 0, begin = 0; bucket < 256; ++bucket)
     {
@@ -224,7 +235,7 @@ void SpreadIntoBuckets(Entry* keyed, size_t count, uint64_t low, uint64_t high, 
     {
         while (next[bucket] < end[bucket])
         {
-            size_t target = bucketOf(keyed[next[bucket]]);
+            size_t target = BucketOf(keyed[next[bucket]], shift);
             if (target == bucket)
             {
                 ++next[bucket];
@@ -269,20 +280,100 @@ void SortSpread(Entry* keyed, size_t count, uint64_t loose)
     }
 }
 
-// Ascending by prefix, given the lowest and highest, on two threads where execution allows: the
-// buckets of the first spread are independent, and each thread takes those that hold about half
-// of the entries.
-template <typename Entry>
-void SortByPrefix(Entry* keyed, size_t count, uint64_t low, uint64_t high, uint64_t loose,
-                  const CExecution& execution)
+// Lists of at least this many entries are spread into a second array rather than in place: the
+// spread in place swaps each entry to a bucket anywhere in the list, a wait for memory each, on
+// one thread, where copying them out reads the list in order and writes 256 runs, half of the
+// entries on each thread. For the time the two arrays live side by side, memory holds the list's
+// entries twice; below this, the spread in place takes too little time to be worth that.
+const size_t kFewToScatter = size_t(1) << 20;
+
+// Runs work(0) and then, or beside it where execution allows, work(1): the two halves of work on
+// count entries.
+template <typename Work>
+void OnHalves(size_t count, const CExecution& execution, Work work)
 {
+    if (execution.IsParallel() && count >= kParallelRecords)
+    {
+        execution.RunAlongside([&work] { work(1); }, [&work] { work(0); });
+    }
+    else
+    {
+        work(0);
+        work(1);
+    }
+}
+
+// The count entries of keyed copied into spread, by the same buckets as SpreadIntoBuckets and in
+// the same order within each bucket as they come in keyed; says where each bucket ends.
+template <typename Entry>
+void ScatterIntoBuckets(const Entry* keyed, size_t count, uint64_t low, uint64_t high,
+                        Entry* spread, size_t (&end)[256], const CExecution& execution)
+{
+    const int shift = BucketShift(low, high);
+    const size_t bounds[3] = {0, count / 2, count};
+    size_t next[2][256] = {};
+    OnHalves(count, execution,
+             [&](size_t half)
+             {
+                 for (size_t i = bounds[half]; i < bounds[half + 1]; ++i)
+                 {
+                     ++next[half][BucketOf(keyed[i], shift)];
+                 }
+             });
+    // Each bucket holds the lower half's entries, then the upper half's.
+    for (size_t bucket = 0, begin = 0; bucket < 256; ++bucket)
+    {
+        const size_t lower = next[0][bucket];
+        next[0][bucket] = begin;
+        begin += lower;
+        const size_t upper = next[1][bucket];
+        next[1][bucket] = begin;
+        begin += upper;
+        end[bucket] = begin;
+    }
+    OnHalves(count, execution,
+             [&](size_t half)
+             {
+                 size_t(&at)[256] = next[half];
+                 for (size_t i = bounds[half]; i < bounds[half + 1]; ++i)
+                 {
+                     spread[at[BucketOf(keyed[i], shift)]++] = keyed[i];
+                 }
+             });
+}
+
+// The count entries of memory ascending by prefix, given the lowest and highest, on two threads
+// where execution allows: the buckets of the first spread are independent, and each thread takes
+// those that hold about half of the entries. A large list is spread into new memory, which then
+// replaces memory.
+template <typename Entry>
+void SortByPrefix(std::unique_ptr<void, SFreeMemory>& memory, size_t count, uint64_t low,
+                  uint64_t high, uint64_t loose, const CExecution& execution)
+{
+    Entry* keyed = static_cast<Entry*>(memory.get());
     if (count < kFewToSpread || ((low ^ high) & ~loose) == 0)
     {
         SortSpread(keyed, count, loose);
         return;
     }
     size_t end[256];
-    SpreadIntoBuckets(keyed, count, low, high, end);
+    if (count >= kFewToScatter)
+    {
+        size_t bytes = count * sizeof(Entry);
+        std::unique_ptr<void, SFreeMemory> spread(AllocateBlock(bytes, EPageUse::IN_ORDER));
+        if (spread == nullptr)
+        {
+            throw std::bad_alloc();
+        }
+        ScatterIntoBuckets(keyed, count, low, high, static_cast<Entry*>(spread.get()), end,
+                           execution);
+        memory.swap(spread);
+        keyed = static_cast<Entry*>(memory.get());
+    }
+    else
+    {
+        SpreadIntoBuckets(keyed, count, low, high, end);
+    }
     auto sortBuckets = [keyed, &end, loose](size_t first, size_t last)
     {
         for (size_t bucket = first; bucket < last; ++bucket)
@@ -336,7 +427,7 @@ std::unique_ptr<void, SFreeMemory> SortedKeys(const std::vector<char*>& records,
     {
         range = FillKeys(records, key, keyed, 0, count);
     }
-    SortByPrefix(keyed, count, range.first, range.second, loose, execution);
+    SortByPrefix<Entry>(memory, count, range.first, range.second, loose, execution);
     return memory;
 }
 

@@ -242,6 +242,72 @@ TEST(SortedSetTest, CrowdedBucketsAreSpreadAgain)
     }
 }
 
+// A list of more than a million entries is spread into a second array, half of it on each
+// thread where two are allowed, before its buckets are sorted: the set must be the one that the
+// spread in place gives, with packed entries (one int), with entries of a word and a position
+// (two ints fill the word), and with values crowded far below a few outliers.
+TEST(SortedSetTest, ListsSpreadIntoNewMemorySortAsInPlace)
+{
+    std::mt19937 random(29);
+    std::uniform_int_distribution<int> anyInt(INT_MIN, INT_MAX);
+    std::uniform_int_distribution<int> band(0, 50000);
+    struct SShape
+    {
+        const char* what;
+        bool twoInts;
+        std::function<int(int)> first;
+    };
+    const SShape shapes[] = {
+        {"one int", false, [&](int) { return anyInt(random); }},
+        {"two ints", true, [&](int) { return anyInt(random) / 4096; }},
+        {"crowded", false, [&](int i) { return i % 1000 == 0 ? INT_MAX - i : band(random); }},
+    };
+    const int kRows = (1 << 20) + 4099;
+    for (const SShape& shape : shapes)
+    {
+        SCOPED_TRACE(shape.what);
+        std::unique_ptr<CTable> table = shape.twoInts ? MakeTable("T", {{"a", kInt}, {"b", kInt}})
+                                                      : MakeTable("T", {{"a", kInt}});
+        std::set<std::pair<int, int>> values;
+        for (int i = 0; i < kRows; ++i)
+        {
+            const int first = shape.first(i);
+            const int second = shape.twoInts ? anyInt(random) : 0;
+            values.insert({first, second});
+            if (shape.twoInts)
+            {
+                AddRow(*table, {std::to_string(first), std::to_string(second)});
+            }
+            else
+            {
+                AddRow(*table, {std::to_string(first)});
+            }
+        }
+        Strings expected;
+        for (const std::pair<int, int>& value : values)
+        {
+            expected.push_back(std::to_string(value.first) +
+                               (shape.twoInts ? "," + std::to_string(value.second) : ""));
+        }
+        // A projection of many repeats hashes them away before it sorts: the union with an
+        // empty table sorts the whole list whatever it holds.
+        std::unique_ptr<CTable> empty = MakeTable("E", {{"a", kInt}});
+        if (shape.twoInts)
+        {
+            empty = MakeTable("E", {{"a", kInt}, {"b", kInt}});
+        }
+        for (int threads : {1, 2})
+        {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            std::unique_ptr<CTable> projected =
+                ProjectTable(*table, table->GetSchema(), CExecution(threads));
+            EXPECT_EQ(Rows(*projected), expected);
+            std::unique_ptr<CTable> both = UnionTable(*table, *empty, CExecution(threads));
+            EXPECT_EQ(Rows(*both), expected);
+        }
+    }
+}
+
 TEST(SortedSetTest, SortedInputIsKeptAsItIs)
 {
     std::unique_ptr<CTable> table = MakeTable("T", {{"a", kInt}, {"s", 12}});
