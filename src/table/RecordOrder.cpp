@@ -283,9 +283,12 @@ void SortSpread(Entry* keyed, size_t count, uint64_t loose)
 // Lists of at least this many entries are spread into a second array rather than in place: the
 // spread in place swaps each entry to a bucket anywhere in the list, a wait for memory each, on
 // one thread, where copying them out reads the list in order and writes 256 runs, half of the
-// entries on each thread. For the time the two arrays live side by side, memory holds the list's
-// entries twice; below this, the spread in place takes too little time to be worth that.
+// entries on each thread. The list's pages go back to the system as they are read, so that memory
+// holds the entries about once throughout; below this, the spread in place takes too little time
+// to be worth a second array.
 const size_t kFewToScatter = size_t(1) << 20;
+// Entries read between two hand-backs of the pages read.
+const size_t kScatterRun = size_t(1) << 16;
 
 // Runs work(0) and then, or beside it where execution allows, work(1): the two halves of work on
 // count entries.
@@ -304,10 +307,11 @@ void OnHalves(size_t count, const CExecution& execution, Work work)
 }
 
 // The count entries of keyed copied into spread, by the same buckets as SpreadIntoBuckets and in
-// the same order within each bucket as they come in keyed; says where each bucket ends.
+// the same order within each bucket as they come in keyed; says where each bucket ends. The whole
+// pages of keyed are handed back as they are read: keyed reads as zeros afterwards.
 template <typename Entry>
-void ScatterIntoBuckets(const Entry* keyed, size_t count, uint64_t low, uint64_t high,
-                        Entry* spread, size_t (&end)[256], const CExecution& execution)
+void ScatterIntoBuckets(Entry* keyed, size_t count, uint64_t low, uint64_t high, Entry* spread,
+                        size_t (&end)[256], const CExecution& execution)
 {
     const int shift = BucketShift(low, high);
     const size_t bounds[3] = {0, count / 2, count};
@@ -335,9 +339,14 @@ void ScatterIntoBuckets(const Entry* keyed, size_t count, uint64_t low, uint64_t
              [&](size_t half)
              {
                  size_t(&at)[256] = next[half];
-                 for (size_t i = bounds[half]; i < bounds[half + 1]; ++i)
+                 for (size_t run = bounds[half]; run < bounds[half + 1]; run += kScatterRun)
                  {
-                     spread[at[BucketOf(keyed[i], shift)]++] = keyed[i];
+                     const size_t runEnd = std::min(bounds[half + 1], run + kScatterRun);
+                     for (size_t i = run; i < runEnd; ++i)
+                     {
+                         spread[at[BucketOf(keyed[i], shift)]++] = keyed[i];
+                     }
+                     ReleasePages(keyed + run, (runEnd - run) * sizeof(Entry));
                  }
              });
 }
