@@ -42,6 +42,11 @@ inline uint64_t BytesEqualTo(uint64_t word, unsigned char c)
 }
 #endif
 
+// strcmp's order of two texts, each ending at a NUL within its field, of which the shorter has
+// size bytes: the first NUL of one of them lies within those. Most texts compared are a few
+// bytes long, for which strcmp's own preparations cost more than the comparison.
+int CompareTexts(const char* first, const char* second, size_t size);
+
 // Three-way order of two ints: negative, 0 or positive.
 inline int CompareInts(int first, int second)
 {
@@ -136,7 +141,7 @@ struct SField
         {
             return CompareInts(ReadInt(first), other.ReadInt(second));
         }
-        return std::strcmp(Text(first), other.Text(second));
+        return CompareTexts(Text(first), other.Text(second), std::min(size, other.size));
     }
     int Compare(const char* first, const char* second) const
     {

@@ -2,6 +2,7 @@
 // twice or a byte printed from past the field's end would change the data a reader gets.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,52 @@ TEST(RecordLayoutTest, AFieldWithoutItsNulPrintsUpToItsEnd)
         EXPECT_EQ(std::string(out.data(), end),
                   Expected(std::string(record.data(), record.data() + n + 1)))
             << "char(" << n << ")";
+    }
+}
+
+// Texts order as strcmp orders them, by unsigned bytes up to the NUL, whatever the sizes of
+// the two fields (a fitted field beside its declared size) and whatever lies past each NUL in
+// the field, and on both sides of an eight-byte word: texts that differ only past 8 bytes, that
+// are prefixes of one another, that end where the other differs, and bytes above 0x7F.
+TEST(RecordLayoutTest, TextsCompareAsStrcmpOrdersThem)
+{
+    const std::string base = "abcdefghijklmnopq";
+    std::vector<std::string> texts = {"", "\x80", "\xC3\xA9", "z"};
+    for (size_t length = 0; length <= base.size(); ++length)
+    {
+        const std::string prefix = base.substr(0, length);
+        texts.push_back(prefix);
+        texts.push_back(prefix + "\x01");
+        texts.push_back(prefix + "\xFF");
+        if (length > 0)
+        {
+            std::string lower = prefix;
+            --lower.back();
+            texts.push_back(lower);
+        }
+    }
+    const auto sign = [](int order) { return (order > 0) - (order < 0); };
+    for (const size_t firstSize : {19, 24, 40})
+    {
+        for (const size_t secondSize : {19, 24, 40})
+        {
+            const SField first{2, firstSize, false};
+            const SField second{1, secondSize, false};
+            for (const std::string& a : texts)
+            {
+                for (const std::string& b : texts)
+                {
+                    std::vector<char> left(2 + firstSize, 'L');
+                    std::vector<char> right(1 + secondSize, 'R');
+                    ASSERT_TRUE(first.WriteText(left.data(), a.data(), a.size(), false));
+                    ASSERT_TRUE(second.WriteText(right.data(), b.data(), b.size(), false));
+                    EXPECT_EQ(sign(first.CompareWith(left.data(), second, right.data())),
+                              sign(std::strcmp(a.c_str(), b.c_str())))
+                        << '"' << a << "\" against \"" << b << "\" in " << firstSize << " and "
+                        << secondSize << " bytes";
+                }
+            }
+        }
     }
 }
 
