@@ -4,13 +4,14 @@
 // 4 KB pages that costs a page fault per 4 KB; Linux can back such memory with 2 MB pages when
 // asked through madvise, which removes almost all of those faults, and where the memory is read
 // at random, most of the misses of the address cache too. But a fresh huge page can cost far
-// more than its 512 small pages: on a virtual machine whose host backs memory only once it is
-// touched, each 2 MB page is cleared and mapped at once, where small pages come from memory the
-// system already holds. So memory filled and read in order takes huge pages only up to a budget
-// per process, which a run of a million records stays within and a run of ten million passes
-// early; memory read at random (a join's hash table) always asks for them. This unit is the one
-// place that knows about it: elsewhere the memory is plain memory, and without huge pages
-// (another system, or the feature turned off) everything works the same, only slower to fill.
+// more than its 512 small pages: on a virtual machine, one comes at once or after milliseconds,
+// depending on what the system and its host hold ready, where small pages cost the same every
+// time. So memory filled and read in order takes huge pages only up to a budget per process,
+// which a run of a million records stays within and a run of ten million passes early, bounding
+// what slow huge pages can cost; memory read at random (a join's hash table) always asks for
+// them. This unit is the one place that knows about it: elsewhere the memory is plain memory,
+// and without huge pages (another system, or the feature turned off) everything works the same,
+// only slower to fill.
 #ifndef RAEVAL_HUGEPAGES_H
 #define RAEVAL_HUGEPAGES_H
 
