@@ -55,42 +55,6 @@ uint64_t MixText(uint64_t hash, const char* field, size_t size)
     return hash;
 }
 
-// Whether two fields of size bytes hold the same text, up to their NULs.
-bool SameText(const char* first, const char* second, size_t size)
-{
-    size_t i = 0;
-#ifdef RAEVAL_WORDS_LOWEST_BYTE_FIRST
-    for (; i + 8 <= size; i += 8)
-    {
-        uint64_t a;
-        uint64_t b;
-        std::memcpy(&a, first + i, sizeof a);
-        std::memcpy(&b, second + i, sizeof b);
-        // Where the first ends, the second must end at the same byte after the same bytes.
-        if (CutAtNul(a))
-        {
-            return CutAtNul(b) && a == b;
-        }
-        if (a != b)
-        {
-            return false;
-        }
-    }
-#endif
-    for (; i < size; ++i)
-    {
-        if (first[i] != second[i])
-        {
-            return false;
-        }
-        if (first[i] == 0)
-        {
-            return true;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 uint32_t CRecordOrder::Hash(const char* record) const
@@ -119,9 +83,10 @@ bool CRecordOrder::Equal(const char* first, const char* second) const
     return std::all_of(fields.begin(), fields.end(),
                        [first, second](const SField& column)
                        {
-                           return column.isInt ? column.ReadInt(first) == column.ReadInt(second)
-                                               : SameText(column.Text(first), column.Text(second),
-                                                          column.size);
+                           return column.isInt
+                                      ? column.ReadInt(first) == column.ReadInt(second)
+                                      : CompareTexts(column.Text(first), column.Text(second),
+                                                     column.size) == 0;
                        });
 }
 
@@ -422,21 +387,13 @@ std::unique_ptr<void, SFreeMemory> SortedKeys(const std::vector<char*>& records,
         throw std::bad_alloc();
     }
     Entry* keyed = static_cast<Entry*>(memory.get());
-    std::pair<uint64_t, uint64_t> range;
-    if (execution.IsParallel() && count >= kParallelRecords)
-    {
-        std::pair<uint64_t, uint64_t> upperRange;
-        execution.RunAlongside([&]
-                               { upperRange = FillKeys(records, key, keyed, count / 2, count); },
-                               [&] { range = FillKeys(records, key, keyed, 0, count / 2); });
-        range = {std::min(range.first, upperRange.first),
-                 std::max(range.second, upperRange.second)};
-    }
-    else
-    {
-        range = FillKeys(records, key, keyed, 0, count);
-    }
-    SortByPrefix<Entry>(memory, count, range.first, range.second, loose, execution);
+    const size_t bounds[3] = {0, count / 2, count};
+    std::pair<uint64_t, uint64_t> ranges[2];
+    OnHalves(count, execution,
+             [&](size_t half)
+             { ranges[half] = FillKeys(records, key, keyed, bounds[half], bounds[half + 1]); });
+    SortByPrefix<Entry>(memory, count, std::min(ranges[0].first, ranges[1].first),
+                        std::max(ranges[0].second, ranges[1].second), loose, execution);
     return memory;
 }
 
