@@ -213,8 +213,11 @@ void SpreadIntoBuckets(Entry* keyed, size_t count, uint64_t low, uint64_t high, 
     }
 }
 
-// Below this many entries a comparison sort is faster than spreading them into buckets.
-const size_t kFewToSpread = 1024;
+// Below this many entries a comparison sort is faster than spreading them into buckets. Keys
+// drawn from a dense range (0 to n) leave buckets of 256 entries two levels down at ten million
+// records: sorting those by comparisons, about eight mispredicted branches an entry, cost more
+// than one more spread.
+const size_t kFewToSpread = 128;
 
 // Ascending by prefix: spread into buckets by the highest bits in which the prefixes differ,
 // each bucket in turn, until a bucket is small enough to sort by comparisons. Each level costs
