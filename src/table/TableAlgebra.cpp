@@ -3,6 +3,7 @@
 
 #include "common/stdafx.h"
 #include "table/TableAlgebra.h"
+#include "table/CompiledCondition.h"
 #include "table/DistinctRecords.h"
 #include "table/Keywords.h"
 #include "table/Prefetch.h"
@@ -24,12 +25,24 @@ void Select(const CTable& source, const CExpression& condition, CTable& result)
 {
     assert(result.HasLayoutOf(source));
     result.ShareRecordsOf(source);
-    for (char* record : source.GetRecords())
+    const CCompiledCondition compiled(condition);
+    auto keep = [&result, &source](auto holds)
     {
-        if (condition.Evaluate(record))
+        for (char* record : source.GetRecords())
         {
-            result.Insert(record);
+            if (holds(record))
+            {
+                result.Insert(record);
+            }
         }
+    };
+    if (compiled.IsEmpty())
+    {
+        keep([&condition](const char* record) { return condition.Evaluate(record); });
+    }
+    else
+    {
+        keep([&compiled](const char* record) { return compiled.Holds(record); });
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "table/CompiledCondition.h"
 #include "table/Expression.h"
 #include "TableBuilder.h"
 
@@ -12,6 +13,7 @@ namespace
 {
 
 using QueryEvaluator::CAndExpression;
+using QueryEvaluator::CCompiledCondition;
 using QueryEvaluator::CExpression;
 using QueryEvaluator::CIntegerOperand;
 using QueryEvaluator::CNotExpression;
@@ -190,6 +192,10 @@ TEST_F(ConditionTest, EveryKindOnEveryPairOfTypes)
             EXPECT_EQ(node->GetName(), name);
             EXPECT_EQ(node->Evaluate(record), row.outcomes[kind - 1] == '1')
                 << name << " with a=" << row.a << " s='" << row.s << "' b=" << row.b;
+            const CCompiledCondition compiled(*node);
+            ASSERT_FALSE(compiled.IsEmpty()) << name;
+            EXPECT_EQ(compiled.Holds(record), row.outcomes[kind - 1] == '1')
+                << "compiled " << name << " with a=" << row.a << " s='" << row.s << "' b=" << row.b;
         }
     }
 }
@@ -223,6 +229,12 @@ TEST_F(ConditionTest, UnknownKindOrOperandTypeHoldsForNoRecord)
         std::unique_ptr<CRelationalExpression> texts(Compare(kind, Col('s'), Str("x")));
         EXPECT_EQ(texts->GetName(), "(s,'x')") << kind;
         EXPECT_FALSE(texts->Evaluate(record)) << kind;
+        for (const CRelationalExpression* node : {numbers.get(), texts.get()})
+        {
+            const CCompiledCondition compiled(*node);
+            ASSERT_FALSE(compiled.IsEmpty()) << kind;
+            EXPECT_FALSE(compiled.Holds(record)) << kind;
+        }
     }
     const int types[] = {0, 3};
     for (int type : types)
@@ -235,6 +247,9 @@ TEST_F(ConditionTest, UnknownKindOrOperandTypeHoldsForNoRecord)
             node->SetOperand(1, &typeless);
             ASSERT_EQ(static_cast<int>(node->GetOperandType()), type);
             EXPECT_FALSE(node->Evaluate(record)) << "type " << type << " kind " << kind;
+            const CCompiledCondition compiled(*node);
+            ASSERT_FALSE(compiled.IsEmpty()) << "type " << type << " kind " << kind;
+            EXPECT_FALSE(compiled.Holds(record)) << "type " << type << " kind " << kind;
         }
     }
 }
@@ -287,6 +302,59 @@ TEST_F(ConditionTest, PrintedFormsHaveNoBlanks)
     for (const SCase& test : cases)
     {
         EXPECT_EQ(test.condition->GetName(), test.printed);
+    }
+}
+
+// Trees of AND, OR and NOT made ready for the records hold where the trees hold, on records
+// that settle each comparison every way; a tree with a node or operand of an unknown kind, or a
+// text constant holding a NUL, is left to the tree.
+TEST_F(ConditionTest, CompiledTreesHoldWhereTheTreesHold)
+{
+    std::vector<std::unique_ptr<CExpression>> trees;
+    trees.emplace_back(And(Compare(6, Col('a'), Int(2)), Compare(1, Col('s'), Str("ab"))));
+    trees.emplace_back(Or(Compare(3, Col('a'), Col('b')), Not(Compare(5, Col('s'), Str("ab")))));
+    trees.emplace_back(Not(And(Or(Compare(2, Col('a'), Int(1)), Compare(4, Str("ab"), Col('s'))),
+                               Not(Compare(1, Col('b'), Col('a'))))));
+    trees.emplace_back(Or(And(Compare(5, Col('a'), Int(0)), Compare(3, Col('s'), Col('s'))),
+                          Or(Compare(0, Col('a'), Col('b')), Compare(6, Col('b'), Int(3)))));
+    std::vector<const char*> records;
+    for (int a = 0; a < 4; ++a)
+    {
+        for (const char* s : {"", "a", "ab", "abc", "b"})
+        {
+            for (int b = 0; b < 4; ++b)
+            {
+                records.push_back(Record(a, s, b));
+            }
+        }
+    }
+    for (const std::unique_ptr<CExpression>& tree : trees)
+    {
+        const CCompiledCondition compiled(*tree);
+        ASSERT_FALSE(compiled.IsEmpty()) << tree->GetName();
+        size_t held = 0;
+        for (size_t i = 0; i < records.size(); ++i)
+        {
+            EXPECT_EQ(compiled.Holds(records[i]), tree->Evaluate(records[i]))
+                << tree->GetName() << " on record " << i;
+            held += tree->Evaluate(records[i]) ? 1 : 0;
+        }
+        EXPECT_GT(held, 0u) << tree->GetName();
+        EXPECT_LT(held, records.size()) << tree->GetName();
+    }
+
+    CTypelessOperand typeless(QueryEvaluator::TYPE_INT);
+    std::unique_ptr<CRelationalExpression> unknownOperand(Compare(1, Col('a'), Col('b')));
+    unknownOperand->SetOperand(0, &typeless);
+    m_Constants.emplace_back(new CStringOperand(std::string("a\0b", 3)));
+    std::unique_ptr<CRelationalExpression> nulText(Compare(1, Col('s'), Col('s')));
+    nulText->SetOperand(1, m_Constants.back().get());
+    std::unique_ptr<CExpression> inTree(
+        And(Compare(1, Col('a'), Int(1)), unknownOperand.release()));
+    const CExpression* const unknown[] = {nulText.get(), inTree.get()};
+    for (const CExpression* tree : unknown)
+    {
+        EXPECT_TRUE(CCompiledCondition(*tree).IsEmpty()) << tree->GetName();
     }
 }
 
