@@ -24,6 +24,7 @@ void CTableLoader::Load(std::vector<CTable*>& tables)
         ReadHeader(table, name);
         NarrowTexts(table);
         ReadRecords(table);
+        table->ReleaseUnusedRecordMemory();
         m_Lexer.SetHighBytesAreWords(false);
         while (m_Lexer.IsPunctuation("\n"))
         {

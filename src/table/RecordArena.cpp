@@ -83,6 +83,14 @@ void CRecordArena::Release(char* record, size_t size)
     }
 }
 
+void CRecordArena::ReleaseUnused()
+{
+    if (m_pFree != nullptr && m_Available > 0)
+    {
+        ReleasePages(m_pFree, m_Available);
+    }
+}
+
 void CRecordArena::Keep(std::shared_ptr<const CRecordArena> arena)
 {
     if (arena.get() != this && std::find(m_Kept.begin(), m_Kept.end(), arena) == m_Kept.end())

@@ -29,6 +29,10 @@ public:
     char* AllocateRun(size_t size, size_t& count);
     // Takes back the buffer of the last Allocate, if record is that buffer.
     void Release(char* record, size_t size);
+    // Gives the system back the whole pages of the current block that nothing was handed out
+    // from, or that were taken back: a block backed by huge pages holds them whether or not a
+    // record ever lies there. They are handed out again as zeros, as fresh memory is.
+    void ReleaseUnused();
     // Keeps another arena alive as long as this one, for records that this one's table lists
     // without owning. Each arena keeps only those of its table's operands, so nested operations
     // cost one entry per operand, not the whole history below them.

@@ -266,6 +266,11 @@ void CTable::DestroyRecordRun(char* first, size_t count)
     m_pArena->Release(first, count * static_cast<size_t>(m_RecordSize));
 }
 
+void CTable::ReleaseUnusedRecordMemory()
+{
+    m_pArena->ReleaseUnused();
+}
+
 char* CTable::CreateRecord(const char* record)
 {
     char* copy = m_pArena->Allocate(static_cast<size_t>(m_RecordSize));

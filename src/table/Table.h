@@ -89,6 +89,9 @@ public:
     // does not insert, the last of the run, go back through DestroyRecordRun.
     char* CreateRecordRun(size_t& count);
     void DestroyRecordRun(char* first, size_t count);
+    // For a table that is done growing: the memory that its arena holds for records to come
+    // goes back to the system (CRecordArena::ReleaseUnused).
+    void ReleaseUnusedRecordMemory();
 
     // Append at the end.
     void Insert(char* record)

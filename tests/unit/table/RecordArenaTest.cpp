@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "table/HugePages.h"
 #include "table/RecordArena.h"
@@ -65,6 +66,42 @@ TEST(RecordArenaTest, ClearedBuffersAreZerosWhateverTheMemoryHeld)
         char* buffer = arena.AllocateCleared(large);
         EXPECT_TRUE(Zeros(buffer, large));
         Dirty(buffer, large);
+    }
+}
+
+// Handing the unused pages of the current block back keeps every byte handed out, the bytes
+// around a page's edge included, and what comes from the block afterwards works as before.
+TEST(RecordArenaTest, UnusedPagesGoBackWithoutTheRecords)
+{
+    CRecordArena arena;
+    const size_t kSize = 37;
+    std::vector<char*> records;
+    auto fill = [&](size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            records.push_back(arena.Allocate(kSize));
+            std::memset(records.back(), static_cast<int>(1 + records.size() % 250), kSize);
+        }
+    };
+    // Past the blocks that grow, into a block of the largest size, with most of it unused.
+    fill(200000);
+    char* taken = arena.Allocate(3 * 4096);
+    Dirty(taken, 3 * 4096);
+    arena.Release(taken, 3 * 4096);
+    arena.ReleaseUnused();
+    arena.ReleaseUnused();
+    char* cleared = arena.AllocateCleared(5 * 4096);
+    EXPECT_EQ(cleared, taken);
+    EXPECT_TRUE(Zeros(cleared, 5 * 4096));
+    Dirty(cleared, 5 * 4096);
+    fill(100000);
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        const char expected = static_cast<char>(1 + (i + 1) % 250);
+        ASSERT_TRUE(std::all_of(records[i], records[i] + kSize,
+                                [expected](char c) { return c == expected; }))
+            << "record " << i;
     }
 }
 
