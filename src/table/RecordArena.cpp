@@ -60,16 +60,19 @@ void CRecordArena::AddBlock(size_t size, bool cleared)
     m_NextBlockSize = std::min(m_NextBlockSize * 2, kMaxBlockSize);
 }
 
-// A block too full for one buffer is left for a new one, as Allocate leaves it.
+// A block too small for the run is left for a new one, as Allocate leaves it, its pages that
+// were never handed out given back first.
 char* CRecordArena::AllocateRun(size_t size, size_t& count)
 {
-    if (m_pFree == nullptr || m_Available < size)
+    if (size == 0)
     {
-        Release(Allocate(size), size);
+        return Allocate(0);
     }
-    if (size > 0)
+    count = std::max<size_t>(1, std::min(count, std::max<size_t>(1, kLargestRun / size)));
+    if (m_pFree == nullptr || m_Available < size * count)
     {
-        count = std::min(count, m_Available / size);
+        ReleaseUnused();
+        AddBlock(std::max(size * count, m_NextBlockSize), false);
     }
     return Allocate(size * count);
 }

@@ -23,9 +23,11 @@ public:
     // A buffer of zeros. One larger than a block comes fresh from the system, zero already,
     // and is not written: a record of a large char(N) costs only the pages its text touches.
     char* AllocateCleared(size_t size);
-    // Between 1 and count buffers of size bytes, one after the other, in one block: as many
-    // as the current block holds, or a new block's worth; count becomes their number. Release
-    // takes back the run's tail.
+    // Between 1 and count buffers of size bytes, one after the other, in one block; count
+    // becomes their number. A run that the current block cannot hold starts a block of its
+    // own, whole up to kLargestRun bytes: the reader of a table's lines splits each run between
+    // two threads, which a run cut short at a block's end would leave to one. Release takes back
+    // the run's tail.
     char* AllocateRun(size_t size, size_t& count);
     // Takes back the buffer of the last Allocate, if record is that buffer.
     void Release(char* record, size_t size);
@@ -44,6 +46,7 @@ public:
     void Clear();
 
     static constexpr size_t kFirstBlockSize = 4096;
+    static constexpr size_t kLargestRun = size_t(1) << 26;
 
 private:
     struct SFreeBlock

@@ -105,4 +105,34 @@ TEST(RecordArenaTest, UnusedPagesGoBackWithoutTheRecords)
     }
 }
 
+// A run is handed out whole, in a block of its own where the current one holds less, up to the
+// largest run; a run's records lie one after the other and keep their bytes.
+TEST(RecordArenaTest, RunsComeWholeUpToTheLargestRun)
+{
+    CRecordArena arena;
+    const size_t kSize = 24;
+    char* first = arena.Allocate(kSize);
+    Dirty(first, kSize);
+    const size_t counts[] = {3, QueryEvaluator::kMaxBlockSize / kSize + 5, 100000,
+                             CRecordArena::kLargestRun / kSize + 1};
+    std::vector<std::pair<char*, size_t>> runs;
+    for (size_t asked : counts)
+    {
+        size_t count = asked;
+        char* run = arena.AllocateRun(kSize, count);
+        EXPECT_EQ(count, std::min(asked, CRecordArena::kLargestRun / kSize)) << asked;
+        std::memset(run, static_cast<int>(runs.size() + 1), count * kSize);
+        runs.emplace_back(run, count);
+    }
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        const char* run = runs[i].first;
+        const char expected = static_cast<char>(i + 1);
+        EXPECT_TRUE(std::all_of(run, run + runs[i].second * kSize,
+                                [expected](char c) { return c == expected; }))
+            << "run " << i;
+    }
+    EXPECT_TRUE(std::all_of(first, first + kSize, [](char c) { return c == '\xA5'; }));
+}
+
 }  // namespace
