@@ -15,6 +15,8 @@ namespace
 
 // The first window of lines: small, since the first line may well not be plain.
 const size_t kFirstWindow = 512;
+// The largest window handed from one call to the next: that of a block of lines of the lexer.
+const size_t kLastWindow = size_t(1) << 22;
 // Below this many bytes, a second thread costs more than it saves.
 const size_t kParallelBytes = size_t(1) << 18;
 // How often a second thread looks whether the first has stopped.
@@ -100,12 +102,15 @@ CRecordLineReader::CRecordLineReader(CTable& table, const CExecution& execution)
     : m_Table(table),
       m_Execution(execution),
       m_RecordSize(static_cast<size_t>(table.GetRecordSize())),
-      m_Layout(table.GetLayout())
+      m_Layout(table.GetLayout()),
+      m_Window(kFirstWindow)
 {
 }
 
 // The lines are read in windows that double while every line in them is plain, so that the
-// bytes looked at stay within twice those read even where plain lines are rare.
+// bytes looked at stay within twice those read even where plain lines are rare. A call whose
+// lines were all plain hands its last window to the next, which would otherwise start small
+// again and read the first part of each block of lines on one thread.
 CLexer::SLinesRead CRecordLineReader::operator()(const char* begin, const char* end)
 {
     // The loader may have widened a field since the last lines (CTableLoader::FitTexts).
@@ -115,7 +120,9 @@ CLexer::SLinesRead CRecordLineReader::operator()(const char* begin, const char* 
     {
         return read;
     }
-    for (size_t window = kFirstWindow; begin + read.bytes != end; window *= 2)
+    size_t window = m_Window;
+    m_Window = kFirstWindow;
+    for (; begin + read.bytes != end; window *= 2)
     {
         const char* from = begin + read.bytes;
         const char* to = WindowEnd(from, end, window);
@@ -124,9 +131,10 @@ CLexer::SLinesRead CRecordLineReader::operator()(const char* begin, const char* 
         read.lines += run.lines;
         if (from + run.bytes != to)
         {
-            break;
+            return read;
         }
     }
+    m_Window = std::min(window / 2, kLastWindow);
     return read;
 }
 

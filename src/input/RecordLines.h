@@ -51,6 +51,8 @@ private:
     CExecution m_Execution;
     size_t m_RecordSize;
     const CRecordLayout& m_Layout;
+    // The window that the next call starts with: the last of a call whose lines were all plain.
+    size_t m_Window;
 };
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
