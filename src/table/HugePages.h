@@ -31,8 +31,10 @@ enum class EPageUse
     AT_RANDOM,  // a hash table and the groups it points into: huge pages always
 };
 
-// The bytes of blocks read in order that get huge pages, over the whole process.
-const size_t kInOrderHugePageBudget = size_t(256) << 20;
+// The bytes of blocks read in order that get huge pages, over the whole process: about what a
+// run of a million records fills. Now that both threads fill a table's blocks, slow huge pages
+// cost a run of ten million records up to a third of its time within a budget of 256 MB.
+const size_t kInOrderHugePageBudget = size_t(64) << 20;
 
 // Only advice: the memory works the same whether or not the system takes it.
 void AdviseHugePages(void* memory, size_t size, EPageUse use);
