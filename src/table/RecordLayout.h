@@ -95,10 +95,32 @@ struct SField
     // A char(N) field's text, NUL-terminated.
     const char* Text(const char* record) const { return record + offset; }
     // The length of the text: up to its NUL, or the whole field when it has none (a field being
-    // written).
+    // written). A short field is searched eight bytes a step where the host stores words lowest
+    // byte first: the library call costs more than the few words of a short text.
     size_t TextLength(const char* record) const
     {
         const char* field = record + offset;
+#ifdef RAEVAL_WORDS_LOWEST_BYTE_FIRST
+        if (size <= kShortText)
+        {
+            size_t i = 0;
+            for (; i + 8 <= size; i += 8)
+            {
+                uint64_t word;
+                std::memcpy(&word, field + i, sizeof word);
+                const uint64_t nuls = BytesEqualTo(word, 0);
+                if (nuls != 0)
+                {
+                    return i + static_cast<size_t>(__builtin_ctzll(nuls)) / 8;
+                }
+            }
+            while (i < size && field[i] != 0)
+            {
+                ++i;
+            }
+            return i;
+        }
+#endif
         const void* terminator = std::memchr(field, 0, size);
         return terminator ? static_cast<size_t>(static_cast<const char*>(terminator) - field)
                           : size;
