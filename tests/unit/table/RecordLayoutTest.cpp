@@ -83,6 +83,34 @@ TEST(RecordLayoutTest, AFieldWithoutItsNulPrintsUpToItsEnd)
     }
 }
 
+// A text's length is its bytes up to the first NUL in its field, or the whole field without one,
+// for fields short and long, at any offset, whatever lies past the NUL and past the field.
+TEST(RecordLayoutTest, TextLengthsStopAtTheFirstNulWithinTheField)
+{
+    for (size_t size = 1; size <= 40; ++size)
+    {
+        for (size_t offset : {0, 3})
+        {
+            const SField field{offset, size, false};
+            for (size_t length = 0; length <= size; ++length)
+            {
+                std::vector<char> record(offset + size + 16, '\0');
+                std::fill(record.begin(), record.begin() + static_cast<long>(offset), 'o');
+                std::fill(record.begin() + static_cast<long>(offset),
+                          record.begin() + static_cast<long>(offset + length), '\xE9');
+                std::fill(record.begin() + static_cast<long>(offset + size), record.end(), 'p');
+                if (length + 1 < size)
+                {
+                    // A second NUL, and bytes that are not zero, past the first.
+                    record[offset + length + 1] = 'x';
+                }
+                EXPECT_EQ(field.TextLength(record.data()), length)
+                    << "size " << size << " offset " << offset << " length " << length;
+            }
+        }
+    }
+}
+
 // Texts order as strcmp orders them, by unsigned bytes up to the NUL, whatever the sizes of
 // the two fields (a fitted field beside its declared size) and whatever lies past each NUL in
 // the field, and on both sides of an eight-byte word: texts that differ only past 8 bytes, that
