@@ -172,7 +172,10 @@ struct SField
 
     // The most characters the field prints as: kIntDigits, or N bytes of text, each possibly a
     // quote written twice, and two quotes.
-    size_t PrintedSize() const { return isInt ? kIntDigits : 2 * size; }
+    size_t PrintedSize() const
+    {
+        return isInt ? kIntDigits : 2 * size;
+    }
     // The field as the output prints it, a number or a text between single quotes (a quote
     // inside it written twice, so that the printed table reads back as it is), at out, which
     // has room for PrintedSize() characters; returns the end.
