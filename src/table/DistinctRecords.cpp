@@ -44,7 +44,10 @@ double EstimatedKeys(size_t seen, size_t found)
 
 // The distinct keys of runs of records, each kept as its first record, in the runs' order: open
 // addressing in a table at most half full, each slot a key's hash and 1 + the index of its
-// record in the list, 0 when free. Past a small table (IsTooMany), it grows on only while the
+// record in the list, 0 when free. The key's fields of each first record are also kept, one
+// after the other, in an array of their own, which a repeat is compared with: the first records
+// lie anywhere among hundreds of megabytes of records, a page and a cache line apart each, the
+// keys' copies within a few megabytes. Past a small table (IsTooMany), it grows on only while the
 // records so far have mostly been repeats, or while neither the keys found nor the keys that
 // their repeats promise pass an eighth of the list: so hashing holds much less than the sort
 // keys of the whole list would. The promise matters where keys are drawn from a few hundred
@@ -54,7 +57,13 @@ double EstimatedKeys(size_t seen, size_t found)
 class CDistinctKeys
 {
 public:
-    explicit CDistinctKeys(const CRecordOrder& order) : m_Order(order) {}
+    explicit CDistinctKeys(const CRecordOrder& order) : m_Order(order)
+    {
+        for (const SField& field : order.GetLayout().GetFields())
+        {
+            m_KeySize += field.size;
+        }
+    }
 
     // Adds the keys of count records, a run of a list of listSize; false, when they turn out
     // to be many.
@@ -81,8 +90,7 @@ private:
         const size_t mask = m_Slots.size() - 1;
         size_t slot = hash & mask;
         while (m_Slots[slot].entry != 0 &&
-               !(m_Slots[slot].hash == hash &&
-                 m_Order.Equal(m_Records[m_Slots[slot].entry - 1], record)))
+               !(m_Slots[slot].hash == hash && SameKey(m_Slots[slot].entry - 1, record)))
         {
             slot = (slot + 1) & mask;
         }
@@ -120,6 +128,13 @@ private:
             slot = Find(hash, record);
         }
         m_Records.push_back(record);
+        size_t to = m_Keys.size();
+        m_Keys.resize(to + m_KeySize);
+        for (const SField& field : m_Order.GetLayout().GetFields())
+        {
+            std::memcpy(m_Keys.data() + to, record + field.offset, field.size);
+            to += field.size;
+        }
         m_Slots[slot] = SSlot{hash, static_cast<uint32_t>(m_Records.size())};
         return true;
     }
@@ -128,17 +143,38 @@ private:
     {
         Prefetch(&m_Slots[hash & (m_Slots.size() - 1)]);
     }
-    // The first record of the key in hash's first slot, if the hash is its own.
-    RAEVAL_PREFETCH_INLINE void PrefetchRecord(uint32_t hash) const
+    // The kept key in hash's first slot, if the hash is its own.
+    RAEVAL_PREFETCH_INLINE void PrefetchKey(uint32_t hash) const
     {
         const SSlot& slot = m_Slots[hash & (m_Slots.size() - 1)];
         if (slot.entry != 0 && slot.hash == hash)
         {
-            Prefetch(m_Records[slot.entry - 1]);
+            Prefetch(m_Keys.data() + (slot.entry - 1) * m_KeySize);
         }
     }
 
+    // Whether record's key is that of the index-th key kept: its fields' bytes, or where those
+    // differ, a text's bytes up to its NUL (CRecordOrder::Equal).
+    bool SameKey(size_t index, const char* record) const
+    {
+        const char* key = m_Keys.data() + index * m_KeySize;
+        for (const SField& field : m_Order.GetLayout().GetFields())
+        {
+            if (std::memcmp(key, record + field.offset, field.size) != 0 &&
+                (field.isInt || CompareTexts(key, record + field.offset, field.size) != 0))
+            {
+                return false;
+            }
+            key += field.size;
+        }
+        return true;
+    }
+
     const CRecordOrder& m_Order;
+    // The bytes of the key's fields together.
+    size_t m_KeySize = 0;
+    // The key's fields of each first record, in the order of m_Records.
+    std::vector<char> m_Keys;
     std::vector<SSlot> m_Slots = std::vector<SSlot>(16);
     std::vector<char*> m_Records;
 };
@@ -165,10 +201,10 @@ void CDistinctKeys::Grow()
 bool CDistinctKeys::AddRun(char* const* records, size_t count, size_t listSize)
 {
     // Each record's hash is taken well ahead and its slot asked for, and halfway there the
-    // record that slot names: nearly every record repeats a key whose slot and first record lie
-    // anywhere in memory, and waiting for both would take most of the time.
+    // kept key that slot names: nearly every record repeats a key whose slot and kept key lie
+    // anywhere in their arrays, and waiting for both would take most of the time.
     constexpr size_t kSlotAhead = 2 * kPrefetchDistance;
-    constexpr size_t kRecordAhead = kPrefetchDistance;
+    constexpr size_t kKeyAhead = kPrefetchDistance;
     // Room for the hashes ahead and the one in hand.
     std::array<uint32_t, 2 * kSlotAhead> hashes{};
     auto hashAhead = [&](size_t index)
@@ -186,9 +222,9 @@ bool CDistinctKeys::AddRun(char* const* records, size_t count, size_t listSize)
     for (size_t i = 0; i < count; ++i)
     {
         hashAhead(i + kSlotAhead);
-        if (i + kRecordAhead < count)
+        if (i + kKeyAhead < count)
         {
-            PrefetchRecord(hashes[(i + kRecordAhead) % hashes.size()]);
+            PrefetchKey(hashes[(i + kKeyAhead) % hashes.size()]);
         }
         if (!Add(records[i], hashes[i % hashes.size()], [&] { return IsTooMany(i, listSize); }))
         {

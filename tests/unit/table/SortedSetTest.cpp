@@ -350,8 +350,9 @@ TEST(SortedSetTest, PositionsOfEitherWidthAgree)
 }
 
 // A projection first drops the records that repeat a key, by hashing: equal keys must meet
-// whatever the other columns hold, different keys must stay apart even where they split a text
-// differently between two columns, and a list of keys that rarely repeat is left to the sort.
+// whatever the other columns hold and whatever lies in a text's field past its end, different
+// keys must stay apart even where they split a text differently between two columns, and a list
+// of keys that rarely repeat is left to the sort.
 TEST(SortedSetTest, DistinctRecordsKeepTheFirstRecordOfEachKey)
 {
     struct SCase
@@ -360,6 +361,8 @@ TEST(SortedSetTest, DistinctRecordsKeepTheFirstRecordOfEachKey)
         int rows;
         std::function<Strings(int)> row;  // a, s, t, b
         bool fewKeys;
+        // Every other record's s field filled past its text with bytes that no text holds.
+        bool scribbled = false;
     };
     auto text = [](int i) { return std::string(kTexts[i % (sizeof kTexts / sizeof kTexts[0])]); };
     std::mt19937 random(7);
@@ -402,6 +405,11 @@ TEST(SortedSetTest, DistinctRecordsKeepTheFirstRecordOfEachKey)
              return splits[i % 4];
          },
          true},
+        {"185 keys, texts followed by other bytes", 20000,
+         [&](int i) {
+             return Strings{std::to_string(i % 37 - 18), text(i % 5), "", std::to_string(i)};
+         },
+         true, true},
     };
     for (const SCase& test : cases)
     {
@@ -411,6 +419,14 @@ TEST(SortedSetTest, DistinctRecordsKeepTheFirstRecordOfEachKey)
         for (int i = 0; i < test.rows; ++i)
         {
             AddRow(*table, test.row(i));
+            if (test.scribbled && i % 2 == 1)
+            {
+                const QueryEvaluator::SField& field = table->GetAttribute(1)->GetField();
+                char* record = table->GetRecords().back();
+                const size_t length = field.TextLength(record);
+                std::fill(record + field.offset + length + 1, record + field.offset + field.size,
+                          '#');
+            }
         }
         // Not b, which differs between records of one key.
         const std::vector<CAttribute*> key = {table->GetAttribute(1), table->GetAttribute(2),
