@@ -68,7 +68,7 @@ char* CRecordArena::AllocateRun(size_t size, size_t& count)
     {
         return Allocate(0);
     }
-    count = std::max<size_t>(1, std::min(count, std::max<size_t>(1, kLargestRun / size)));
+    count = std::min(count, std::max<size_t>(1, kLargestRun / size));
     if (m_pFree == nullptr || m_Available < size * count)
     {
         ReleaseUnused();
