@@ -55,19 +55,15 @@ bool CCompiledCondition::Add(const CExpression& expression)
 // operand of the other type its neutral value, and a kind outside EQ to GTE holds for nothing.
 bool CCompiledCondition::AddComparison(const CRelationalExpression& comparison)
 {
-    // Bits for less, equal, greater, by kind from EQ to GTE.
-    static const uint8_t kHolds[] = {0b010, 0b101, 0b001, 0b011, 0b100, 0b110};
     SNode& node = m_Nodes.back();
-    const int type = comparison.GetType();
+    node.holds = CRelationalExpression::OrdersHolding(comparison.GetType());
     const EAttributeType operandType = comparison.GetOperandType();
-    if (type < CRelationalExpression::EQ || type > CRelationalExpression::GTE ||
-        (operandType != TYPE_INT && operandType != TYPE_STRING))
+    if (node.holds == 0 || (operandType != TYPE_INT && operandType != TYPE_STRING))
     {
         node.kind = EKind::NEVER;
         return true;
     }
     node.kind = operandType == TYPE_INT ? EKind::INTS : EKind::TEXTS;
-    node.holds = kHolds[type - CRelationalExpression::EQ];
     for (int i = 0; i < 2; ++i)
     {
         const COperand* operand = comparison.GetOperand(i);

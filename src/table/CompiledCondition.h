@@ -48,7 +48,7 @@ private:
     struct SNode
     {
         EKind kind = EKind::NEVER;
-        // Of a comparison: bit 0 holds for "less", bit 1 for "equal", bit 2 for "greater".
+        // Of a comparison: the orders for which it holds (CRelationalExpression::OrdersHolding).
         uint8_t holds = 0;
         size_t second = 0;
         SValue operands[2];
@@ -70,19 +70,17 @@ private:
             case EKind::NOT:
                 return !Holds(node + 1, record);
             case EKind::INTS:
-                return Satisfies(at.holds, CompareInts(Int(at.operands[0], record),
-                                                       Int(at.operands[1], record)));
+                return CRelationalExpression::Holds(
+                    at.holds,
+                    CompareInts(Int(at.operands[0], record), Int(at.operands[1], record)));
             case EKind::TEXTS:
-                return Satisfies(at.holds, std::strcmp(Text(at.operands[0], record),
-                                                       Text(at.operands[1], record)));
+                return CRelationalExpression::Holds(
+                    at.holds,
+                    std::strcmp(Text(at.operands[0], record), Text(at.operands[1], record)));
             case EKind::NEVER:
                 break;
         }
         return false;
-    }
-    static bool Satisfies(uint8_t holds, int order)
-    {
-        return ((holds >> (order < 0 ? 0 : order == 0 ? 1 : 2)) & 1) != 0;
     }
     static int Int(const SValue& value, const char* record)
     {

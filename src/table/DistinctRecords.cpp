@@ -61,6 +61,7 @@ public:
     {
         for (const SField& field : order.GetLayout().GetFields())
         {
+            m_KeyLayout.Add(SField{m_KeySize, field.size, field.isInt});
             m_KeySize += field.size;
         }
     }
@@ -128,13 +129,7 @@ private:
             slot = Find(hash, record);
         }
         m_Records.push_back(record);
-        size_t to = m_Keys.size();
-        m_Keys.resize(to + m_KeySize);
-        for (const SField& field : m_Order.GetLayout().GetFields())
-        {
-            std::memcpy(m_Keys.data() + to, record + field.offset, field.size);
-            to += field.size;
-        }
+        KeepKey(record);
         m_Slots[slot] = SSlot{hash, static_cast<uint32_t>(m_Records.size())};
         return true;
     }
@@ -153,27 +148,38 @@ private:
         }
     }
 
-    // Whether record's key is that of the index-th key kept: its fields' bytes, or where those
-    // differ, a text's bytes up to its NUL (CRecordOrder::Equal).
+    // Appends the key of from to the kept keys.
+    void KeepKey(const char* from)
+    {
+        m_Keys.resize(m_Keys.size() + m_KeySize);
+        char* kept = m_Keys.data() + m_Keys.size() - m_KeySize;
+        const CRecordLayout& fields = m_Order.GetLayout();
+        for (size_t i = 0; i < fields.GetCount(); ++i)
+        {
+            m_KeyLayout[i].CopyFrom(kept, fields[i], from);
+        }
+    }
+    // Whether record's key is that of the index-th key kept (CRecordOrder::Equal).
     bool SameKey(size_t index, const char* record) const
     {
         const char* key = m_Keys.data() + index * m_KeySize;
-        for (const SField& field : m_Order.GetLayout().GetFields())
+        const CRecordLayout& fields = m_Order.GetLayout();
+        for (size_t i = 0; i < fields.GetCount(); ++i)
         {
-            if (std::memcmp(key, record + field.offset, field.size) != 0 &&
-                (field.isInt || CompareTexts(key, record + field.offset, field.size) != 0))
+            if (!m_KeyLayout[i].SameAs(key, fields[i], record))
             {
                 return false;
             }
-            key += field.size;
         }
         return true;
     }
 
     const CRecordOrder& m_Order;
-    // The bytes of the key's fields together.
+    // The key's fields packed one after the other from offset 0, m_KeySize bytes in all: the
+    // layout of each kept key.
+    CRecordLayout m_KeyLayout;
     size_t m_KeySize = 0;
-    // The key's fields of each first record, in the order of m_Records.
+    // The kept key of each first record, in the order of m_Records.
     std::vector<char> m_Keys;
     std::vector<SSlot> m_Slots = std::vector<SSlot>(16);
     std::vector<char*> m_Records;

@@ -30,38 +30,25 @@ std::string CRelationalExpression::GetName() const
            m_pOperands[1]->GetName() + ")";
 }
 
-bool CRelationalExpression::Holds(int order) const
+uint8_t CRelationalExpression::OrdersHolding(int type)
 {
-    switch (m_Type)
-    {
-        case EQ:
-            return order == 0;
-        case NEQ:
-            return order != 0;
-        case LT:
-            return order < 0;
-        case LTE:
-            return order <= 0;
-        case GT:
-            return order > 0;
-        case GTE:
-            return order >= 0;
-    }
-    return false;
+    // By kind from EQ to GTE.
+    static const uint8_t kOrders[] = {0b010, 0b101, 0b001, 0b011, 0b100, 0b110};
+    return type >= EQ && type <= GTE ? kOrders[type - EQ] : 0;
 }
 
 bool CRelationalExpression::Evaluate(const char* record) const
 {
     if (m_OperandType == TYPE_INT)
     {
-        return Holds(
-            CompareInts(m_pOperands[0]->GetIntValue(record), m_pOperands[1]->GetIntValue(record)));
+        return Holds(OrdersHolding(m_Type), CompareInts(m_pOperands[0]->GetIntValue(record),
+                                                        m_pOperands[1]->GetIntValue(record)));
     }
     if (m_OperandType == TYPE_STRING)
     {
         // std::string compares its chars as unsigned bytes, as strcmp does.
-        return Holds(
-            m_pOperands[0]->GetStringValue(record).compare(m_pOperands[1]->GetStringValue(record)));
+        return Holds(OrdersHolding(m_Type), m_pOperands[0]->GetStringValue(record).compare(
+                                                m_pOperands[1]->GetStringValue(record)));
     }
     return false;
 }

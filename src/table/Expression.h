@@ -113,9 +113,16 @@ public:
     std::string GetName() const override;
     bool Evaluate(const char* record) const override;
 
-private:
-    bool Holds(int order) const;
+    // The orders for which a comparison of kind type holds: bit 0 for "less", bit 1 for
+    // "equal", bit 2 for "greater"; none for a kind outside EQ to GTE.
+    static uint8_t OrdersHolding(int type);
+    // Whether order (negative, 0 or positive) is one of orders.
+    static bool Holds(uint8_t orders, int order)
+    {
+        return ((orders >> (order < 0 ? 0 : order == 0 ? 1 : 2)) & 1) != 0;
+    }
 
+private:
     COperand* m_pOperands[2];
     EAttributeType m_OperandType;
     EType m_Type;

@@ -165,6 +165,17 @@ struct SField
         }
         return CompareTexts(Text(first), other.Text(second), std::min(size, other.size));
     }
+    // Whether this field of first and the field other of second, of this field's type and size,
+    // hold the same value. The same bytes are the same value; a text field is cleared past its
+    // NUL, so texts of other bytes almost always differ, but only the text up to the NUL
+    // decides. Asked mostly of records whose hashes agree, which are equal: one library
+    // comparison of the bytes settles those, where comparing a text a word at a time, looking
+    // for its NUL, takes longer.
+    bool SameAs(const char* first, const SField& other, const char* second) const
+    {
+        return std::memcmp(first + offset, second + other.offset, size) == 0 ||
+               (!isInt && CompareTexts(Text(first), other.Text(second), size) == 0);
+    }
     int Compare(const char* first, const char* second) const
     {
         return CompareWith(first, *this, second);

@@ -77,21 +77,12 @@ uint32_t CRecordOrder::Hash(const char* record) const
     return static_cast<uint32_t>(hash);
 }
 
-// Fields of the same bytes are equal; a text field is cleared past its NUL, so that texts of
-// other bytes almost always differ, but only the text up to the NUL decides. Equal is asked
-// mostly of records whose hashes agree, which are equal: one library comparison of the bytes
-// settles those, where comparing the text a word at a time, looking for its NUL, took longer.
 bool CRecordOrder::Equal(const char* first, const char* second) const
 {
     const std::vector<SField>& fields = m_Layout.GetFields();
-    return std::all_of(
-        fields.begin(), fields.end(),
-        [first, second](const SField& column)
-        {
-            return std::memcmp(first + column.offset, second + column.offset, column.size) == 0 ||
-                   (!column.isInt &&
-                    CompareTexts(column.Text(first), column.Text(second), column.size) == 0);
-        });
+    return std::all_of(fields.begin(), fields.end(),
+                       [first, second](const SField& column)
+                       { return column.SameAs(first, column, second); });
 }
 
 namespace
