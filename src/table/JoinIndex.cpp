@@ -107,12 +107,13 @@ constexpr bool kTagIsKey = std::is_same_v<Key, int>;
 
 // The right records grouped by key, each key's records in right's order, and a hash table of
 // where each key's group lies: a slot (and the one before it) to read for a left record
-// instead of the twenty steps of a binary search over a large index. The table has at least half
-// again as many slots as right has records, so it is at most two thirds full, and less where keys
-// repeat: a slot and the few after it share a cache line, and a sparser table would only spread
-// the lookups over more memory. Groups lie in slot order, so a slot holds only where its group
-// ends: it begins where the slot before ends, and a slot whose group is empty is free. A right
-// operand of 2^32 records or more is sorted by key and searched by halving instead.
+// instead of the twenty steps of a binary search over a large index. The table has half again as
+// many slots as right has distinct keys, or records where the keys are not counted, so it is at
+// most two thirds full: a slot and the few after it share a cache line, and a sparser table would
+// only spread the lookups over more memory, which the join's peak pays for. Groups lie in slot
+// order, so a slot holds only where its group ends: it begins where the slot before ends, and a
+// slot whose group is empty is free. A right operand of 2^31 records or more is sorted by key and
+// searched by halving instead, so that the table never has more than 2^32 slots.
 template <typename Key>
 class CKeyedIndex : public CJoinIndex
 {
@@ -121,7 +122,7 @@ public:
         : m_Key(key), m_KeyOf(keyOf)
     {
         const std::vector<char*>& rights = right.GetRecords();
-        if (rights.size() >= std::numeric_limits<uint32_t>::max())
+        if (rights.size() >= kLargestHashed)
         {
             m_Records.assign(rights.begin(), rights.end());
             std::stable_sort(m_Records.begin(), m_Records.end(),
@@ -154,6 +155,8 @@ public:
     }
 
 private:
+    static constexpr size_t kLargestHashed = size_t(1) << 31;
+
     // While the table is built, end counts the slot's records, then walks from its group's
     // beginning to its end.
     struct SSlot
@@ -173,12 +176,17 @@ private:
     const SSlot& At(size_t i) const { return m_pSlots.get()[i + 1]; }
     const SSlot& Before(size_t i) const { return m_pSlots.get()[i]; }
     SSlot& At(size_t i) { return m_pSlots.get()[i + 1]; }
-    size_t SlotOf(const Key& value) const { return static_cast<size_t>(HashKey(value) >> m_Shift); }
+    // The hash's top 32 bits scaled to the table, which need not have a power of two of slots.
+    size_t SlotOf(const Key& value) const
+    {
+        return static_cast<size_t>(((HashKey(value) >> 32) * m_SlotCount) >> 32);
+    }
+    size_t Next(size_t slot) const { return slot + 1 == m_SlotCount ? 0 : slot + 1; }
 
     SMatches Probe(const Key& value, size_t slot) const
     {
         const uint32_t tag = TagOf(value);
-        for (;; slot = (slot + 1) & (m_SlotCount - 1))
+        for (;; slot = Next(slot))
         {
             const uint32_t begin = Before(slot).end;
             const SSlot& entry = At(slot);
@@ -225,17 +233,8 @@ private:
     // other, and the records put there in right's order.
     void BuildSlots(const std::vector<char*>& rights)
     {
-        size_t slots = 16;
-        while (2 * slots < 3 * rights.size())
-        {
-            slots *= 2;
-        }
-        AllocateSlots(slots);
-        m_Shift = 64;
-        for (size_t count = slots; count > 1; count /= 2)
-        {
-            --m_Shift;
-        }
+        const size_t keys = DistinctKeysAtMost(rights);
+        AllocateSlots(std::max(keys + keys / 2 + 1, size_t(16)));
         // Each record's slot, as counting found it, for a text key; an int key's slot is found
         // again instead, from the int alone, in less time than this list's memory costs.
         std::vector<uint32_t> slotOf;
@@ -269,6 +268,50 @@ private:
         }
     }
 
+    // At least as many as right's distinct keys: their number where counting them costs less
+    // than the slots it saves, for int keys within a range of at most kBitsPerRecord per record,
+    // counted in a bitmap of the range; otherwise the number of records.
+    size_t DistinctKeysAtMost(const std::vector<char*>& rights) const
+    {
+        if constexpr (!kTagIsKey<Key>)
+        {
+            return rights.size();
+        }
+        else
+        {
+            const size_t kBitsPerRecord = 8;
+            if (rights.empty())
+            {
+                return 0;
+            }
+            int64_t lowest = RightKey(rights[0]);
+            int64_t highest = lowest;
+            for (const char* record : rights)
+            {
+                const int64_t key = RightKey(record);
+                lowest = std::min(lowest, key);
+                highest = std::max(highest, key);
+            }
+            const auto range = static_cast<uint64_t>(highest - lowest) + 1;
+            if (range / kBitsPerRecord > rights.size())
+            {
+                return rights.size();
+            }
+            std::vector<uint64_t> seen(static_cast<size_t>(range / 64 + 1));
+            for (const char* record : rights)
+            {
+                const auto bit = static_cast<uint64_t>(RightKey(record) - lowest);
+                seen[static_cast<size_t>(bit / 64)] |= uint64_t(1) << (bit % 64);
+            }
+            size_t keys = 0;
+            for (const uint64_t word : seen)
+            {
+                keys += static_cast<size_t>(__builtin_popcountll(word));
+            }
+            return keys;
+        }
+    }
+
     // The slot that counting gave a key whose tag is the key itself: the first on its probe
     // sequence with its tag. Slots are never freed, so no free slot lies before it.
     size_t FindSlot(const Key& value) const
@@ -277,7 +320,7 @@ private:
         size_t slot = SlotOf(value);
         while (At(slot).tag != tag)
         {
-            slot = (slot + 1) & (m_SlotCount - 1);
+            slot = Next(slot);
         }
         return slot;
     }
@@ -302,7 +345,7 @@ private:
             const Key value = RightKey(rights[i]);
             const uint32_t tag = TagOf(value);
             size_t slot = SlotOf(value);
-            for (;; slot = (slot + 1) & (m_SlotCount - 1))
+            for (;; slot = Next(slot))
             {
                 SSlot& entry = At(slot);
                 if (entry.end == 0)
@@ -332,7 +375,6 @@ private:
     std::vector<const char*> m_Records;
     std::unique_ptr<SSlot[], SFreeSlots> m_pSlots;
     size_t m_SlotCount = 0;
-    int m_Shift = 64;
 };
 
 }  // namespace

@@ -240,23 +240,37 @@ TEST(JoinTest, VisitsInRangesAndStopsWhenAsked)
     }
 }
 
-// Right operands whose keys are all distinct fill the index's hash table as far as it goes, so
-// that finding a key (or its absence) probes past collisions and around the table's end. Left
-// keys hit every right key and miss in between.
+// The index's hash table has half again as many slots as right has keys, distinct ones where
+// they are ints close enough to count, records otherwise: right operands whose keys are all
+// distinct, or repeat, fill it as far as it goes, so that finding a key (or its absence) probes
+// past collisions and around the table's end. Left keys hit every right key and miss in between.
 TEST(JoinTest, FindsEveryKeyOfAFullIndex)
 {
-    for (const int rows : {10, 11, 21, 22, 43, 170})
+    struct SSize
     {
-        SCOPED_TRACE(rows);
+        int rows;
+        int distinct;  // keys, drawn at random where fewer than rows
+        int spacing;   // between int keys: 64 is too far apart to count them
+    };
+    const SSize sizes[] = {{10, 10, 64},  {11, 11, 64},   {21, 21, 64},  {22, 22, 64},
+                           {43, 43, 64},  {170, 170, 64}, {170, 170, 2}, {600, 150, 2},
+                           {700, 40, 64}, {1, 1, 2}};
+    for (const SSize& size : sizes)
+    {
+        SCOPED_TRACE(std::to_string(size.rows) + " rows, " + std::to_string(size.distinct) +
+                     " keys " + std::to_string(size.spacing) + " apart");
         std::unique_ptr<CTable> left = MakeTable("L", {{"a", kInt}, {"s", 4}});
         std::unique_ptr<CTable> right = MakeTable("R", {{"b", kInt}, {"t", 4}});
-        for (int i = 0; i < rows; ++i)
+        std::mt19937 random(static_cast<unsigned>(size.rows));
+        for (int i = 0; i < size.rows; ++i)
         {
-            AddRow(*right, {std::to_string(i * 64), std::to_string(i * 7)});
+            const int key =
+                size.rows == size.distinct ? i : static_cast<int>(random() % size.distinct);
+            AddRow(*right, {std::to_string(key * size.spacing), std::to_string(key * 7)});
         }
-        for (int i = 0; i < 2 * rows; ++i)
+        for (int i = 0; i < 2 * size.distinct; ++i)
         {
-            AddRow(*left, {std::to_string(i * 32), std::to_string(i * 7 / 2)});
+            AddRow(*left, {std::to_string(i * size.spacing / 2), std::to_string(i * 7 / 2)});
         }
         std::unique_ptr<CTable> product = ProductTable(*left, *right);
         std::unique_ptr<CTable> schemaOnly = QueryEvaluator::ProductSchema(*left, *right);
@@ -271,7 +285,7 @@ TEST(JoinTest, FindsEveryKeyOfAFullIndex)
                 Compare(CRelationalExpression::EQ, schemaOnly->GetAttribute(key.first),
                         schemaOnly->GetAttribute(key.second));
             const std::vector<std::string> expected = Rows(*SelectTable(*product, *overProduct));
-            EXPECT_EQ(expected.size(), static_cast<size_t>(rows));
+            EXPECT_EQ(expected.size(), static_cast<size_t>(size.rows));
             EXPECT_EQ(Rows(*SelectFromProductTable(*schemaOnly, *left, *right, *overSchema)),
                       expected);
         }
