@@ -47,6 +47,29 @@ inline uint64_t BytesEqualTo(uint64_t word, unsigned char c)
 // bytes long, for which strcmp's own preparations cost more than the comparison.
 int CompareTexts(const char* first, const char* second, size_t size);
 
+// Whether size bytes at first and at second are the same. Fields of up to 16 bytes, nearly all
+// of them, are compared in two words that may overlap, inline, where a library call costs more
+// than the comparison.
+inline bool SameBytes(const char* first, const char* second, size_t size)
+{
+    auto same = [first, second](auto word, size_t at)
+    {
+        decltype(word) other;
+        std::memcpy(&word, first + at, sizeof word);
+        std::memcpy(&other, second + at, sizeof other);
+        return word == other;
+    };
+    if (size >= 8 && size <= 16)
+    {
+        return same(uint64_t(), 0) && same(uint64_t(), size - 8);
+    }
+    if (size >= 4 && size < 8)
+    {
+        return same(uint32_t(), 0) && same(uint32_t(), size - 4);
+    }
+    return std::memcmp(first, second, size) == 0;
+}
+
 // Three-way order of two ints: negative, 0 or positive.
 inline int CompareInts(int first, int second)
 {
@@ -168,12 +191,12 @@ struct SField
     // Whether this field of first and the field other of second, of this field's type and size,
     // hold the same value. The same bytes are the same value; a text field is cleared past its
     // NUL, so texts of other bytes almost always differ, but only the text up to the NUL
-    // decides. Asked mostly of records whose hashes agree, which are equal: one library
-    // comparison of the bytes settles those, where comparing a text a word at a time, looking
-    // for its NUL, takes longer.
+    // decides. Asked mostly of records whose hashes agree, which are equal: one comparison of
+    // the bytes settles those, where comparing a text a word at a time, looking for its NUL,
+    // takes longer.
     bool SameAs(const char* first, const SField& other, const char* second) const
     {
-        return std::memcmp(first + offset, second + other.offset, size) == 0 ||
+        return SameBytes(first + offset, second + other.offset, size) ||
                (!isInt && CompareTexts(Text(first), other.Text(second), size) == 0);
     }
     int Compare(const char* first, const char* second) const

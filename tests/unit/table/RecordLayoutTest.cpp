@@ -157,4 +157,28 @@ TEST(RecordLayoutTest, TextsCompareAsStrcmpOrdersThem)
     }
 }
 
+// Equal fields are told from fields that differ in any one byte, at every size that the
+// comparison reads in words of its own and on both sides of them.
+TEST(RecordLayoutTest, SameBytesSeeEveryByte)
+{
+    for (size_t size = 0; size <= 24; ++size)
+    {
+        std::vector<char> first(size + 1);
+        for (size_t i = 0; i < first.size(); ++i)
+        {
+            first[i] = static_cast<char>('a' + i);
+        }
+        std::vector<char> second = first;
+        second[size] = '!';
+        EXPECT_TRUE(QueryEvaluator::SameBytes(first.data(), second.data(), size)) << size;
+        for (size_t at = 0; at < size; ++at)
+        {
+            std::vector<char> other = first;
+            other[at] = '!';
+            EXPECT_FALSE(QueryEvaluator::SameBytes(first.data(), other.data(), size))
+                << "byte " << at << " of " << size;
+        }
+    }
+}
+
 }  // namespace
