@@ -154,10 +154,7 @@ CLexer::SLinesRead CRecordLineReader::ReadRun(const char* begin, const char* end
             ? ReadOnTwoThreads(begin, middle, end, records, firstLines, count)
             : ReadLines(begin, end, records, count, nullptr);
     m_Table.DestroyRecordRun(records + read.lines * m_RecordSize, count - read.lines);
-    for (size_t i = 0; i < read.lines; ++i)
-    {
-        m_Table.Insert(records + i * m_RecordSize);
-    }
+    m_Table.InsertRun(records, read.lines);
     return read;
 }
 

@@ -93,6 +93,30 @@ void CTable::ReserveRecords(size_t count)
     }
 }
 
+// Grows the list as records one by one would, once for the run: a large table reads its
+// records in runs of thousands.
+void CTable::InsertRun(char* first, size_t count)
+{
+    const size_t size = m_pRecords->size();
+    if (m_pRecords->capacity() < size + count || m_pRecords.use_count() > 1)
+    {
+        size_t capacity = m_pRecords.use_count() > 1 ? size : m_pRecords->capacity();
+        do
+        {
+            const bool large = capacity * sizeof(char*) >= kHugePageSize;
+            capacity = std::max<size_t>(16, capacity * (large ? 4 : 2));
+        } while (capacity < size + count);
+        ReserveRecords(capacity);
+    }
+    const auto recordSize = static_cast<size_t>(m_RecordSize);
+    m_pRecords->resize(size + count);
+    char** listed = m_pRecords->data() + size;
+    for (size_t i = 0; i < count; ++i)
+    {
+        listed[i] = first + i * recordSize;
+    }
+}
+
 void CTable::ShareRecordsOf(const CTable& source)
 {
     m_pArena->Keep(source.m_pArena);

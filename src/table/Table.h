@@ -102,6 +102,8 @@ public:
         }
         m_pRecords->push_back(record);
     }
+    // Appends count records of a run (CreateRecordRun), from first on, one after the other.
+    void InsertRun(char* first, size_t count);
     // Lets this table list records of source (and those source shares) by Insert, without
     // copies: it keeps them alive as long as it lives or until DestroyRecords. Such records must
     // have this table's layout and are never written again. source must not itself share this

@@ -241,6 +241,34 @@ TEST(TableTest, RenamedTableAndSourceChangeApart)
     EXPECT_EQ(Rows(*kept), (Strings{"1", "2"}));
 }
 
+// A run of records appended at once lists each of them, in order, after those listed before,
+// whether the list must grow (past its first 16 records and past 2 MB of pointers, where it
+// grows fourfold) or is shared with a copy, which keeps what it listed.
+TEST(TableTest, RunsOfRecordsAreListedWhole)
+{
+    std::unique_ptr<CTable> table = IntTable("T", {-1});
+    std::unique_ptr<CTable> copy = RaevalTest::CopyTable(*table, "C");
+    Strings expected = {"-1"};
+    int next = 0;
+    for (size_t wanted : {3, 40, 1, 300000})
+    {
+        while (wanted > 0)
+        {
+            size_t count = wanted;
+            char* records = table->CreateRecordRun(count);
+            for (size_t i = 0; i < count; ++i)
+            {
+                table->GetLayout()[0].WriteInt(records + i * sizeof(int), next);
+                expected.push_back(std::to_string(next++));
+            }
+            table->InsertRun(records, count);
+            wanted -= count;
+        }
+    }
+    EXPECT_EQ(Rows(*table), expected);
+    EXPECT_EQ(Rows(*copy), Strings{"-1"});
+}
+
 TEST(TableTest, CompareWalksTheSchemaInOrder)
 {
     std::unique_ptr<CTable> table = MakeTable("T", {{"a", kInt}, {"s", 2}});
