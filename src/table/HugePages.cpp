@@ -2,6 +2,7 @@
 #include "table/HugePages.h"
 
 #include <atomic>
+#include <chrono>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -14,21 +15,58 @@
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
 
+namespace
+{
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+// Set once a huge page for memory read in order has come slowly: such memory asks for none from
+// then on.
+std::atomic<bool> inOrderHugePagesSlow(false);
+
+// Touches the first whole huge page of the advised [begin, begin + size) and says whether it took
+// longer than the 512 small pages it replaces would (kSlowHugePage). The memory is writable and
+// its bytes not yet in use, so a zero written there changes nothing.
+bool CameSlowly(char* begin, size_t size)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(begin);
+    const size_t skip = (kHugePageSize - address % kHugePageSize) % kHugePageSize;
+    if (skip + kHugePageSize > size)
+    {
+        return false;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    *static_cast<volatile char*>(begin + skip) = 0;
+    return std::chrono::steady_clock::now() - start > kSlowHugePage;
+}
+#endif
+
+}  // namespace
+
 void AdviseHugePages(void* memory, size_t size, EPageUse use)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     // Counted as asked for, whether or not the system grants them: two threads may ask at once.
     static std::atomic<size_t> inOrderAdvised(0);
-    if (use == EPageUse::IN_ORDER &&
-        inOrderAdvised.fetch_add(size, std::memory_order_relaxed) + size > kInOrderHugePageBudget)
+    const bool inOrder = use == EPageUse::IN_ORDER;
+    if (inOrder &&
+        (inOrderHugePagesSlow.load(std::memory_order_relaxed) ||
+         inOrderAdvised.fetch_add(size, std::memory_order_relaxed) + size > kInOrderHugePageBudget))
     {
         return;
     }
     const size_t kPage = 4096;
     const size_t skip = (kPage - reinterpret_cast<uintptr_t>(memory) % kPage) % kPage;
-    if (size > skip + kPage)
+    if (size <= skip + kPage)
     {
-        madvise(static_cast<char*>(memory) + skip, (size - skip) / kPage * kPage, MADV_HUGEPAGE);
+        return;
+    }
+    char* const begin = static_cast<char*>(memory) + skip;
+    const size_t length = (size - skip) / kPage * kPage;
+    madvise(begin, length, MADV_HUGEPAGE);
+    if (inOrder && CameSlowly(begin, length))
+    {
+        inOrderHugePagesSlow.store(true, std::memory_order_relaxed);
+        madvise(begin, length, MADV_NOHUGEPAGE);
     }
 #else
     (void)memory;

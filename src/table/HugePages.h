@@ -7,15 +7,17 @@
 // more than its 512 small pages: on a virtual machine, one comes at once or after milliseconds,
 // depending on what the system and its host hold ready, where small pages cost the same every
 // time. So memory filled and read in order takes huge pages only up to a budget per process,
-// which a run of a million records stays within and a run of ten million passes early, bounding
-// what slow huge pages can cost; memory read at random (a join's hash table) always asks for
-// them. This unit is the one place that knows about it: elsewhere the memory is plain memory,
-// and without huge pages (another system, or the feature turned off) everything works the same,
-// only slower to fill.
+// which a run of a million records stays within and a run of ten million passes early, and only
+// until one comes slowly, bounding what slow huge pages can cost; memory read at random (a join's
+// hash table) always asks for them. This unit is the one place that knows about it: elsewhere the
+// memory is plain memory, and without huge pages (another system, or the feature turned off)
+// everything works the same, only slower to fill.
 #ifndef RAEVAL_HUGEPAGES_H
 #define RAEVAL_HUGEPAGES_H
 
 #include "common/stdafx.h"
+
+#include <chrono>
 
 namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47
 {
@@ -36,7 +38,16 @@ enum class EPageUse
 // cost a run of ten million records up to a third of its time within a budget of 256 MB.
 const size_t kInOrderHugePageBudget = size_t(64) << 20;
 
-// Only advice: the memory works the same whether or not the system takes it.
+// How long a huge page may take to come, once memory read in order has asked for it, before such
+// memory stops asking: about what its 512 small pages cost where the system has them cold (0.4
+// ms a megabyte on a virtual machine whose host takes freed memory back). On such a machine a
+// huge page comes in a tenth of that or in twice it, depending on what the host holds ready; once
+// one has come slowly, the others would too.
+const auto kSlowHugePage = std::chrono::microseconds(800);
+
+// Only advice: the memory works the same whether or not the system takes it. The memory must be
+// writable and hold nothing yet: the first huge page of memory read in order is touched at once,
+// a zero written into it, and timed (kSlowHugePage).
 void AdviseHugePages(void* memory, size_t size, EPageUse use);
 
 // Hands freed memory back to the system where the allocator would keep it. An array freed in
