@@ -101,6 +101,10 @@ uint32_t TagOf(std::string_view text)
     return static_cast<uint32_t>(HashKey(text) >> 32);
 }
 
+// Right operands of this many records or more are searched by halving: a hash table of theirs
+// could need more than 2^32 slots.
+const size_t kLargestHashed = size_t(1) << 31;
+
 // Whether a tag is its key itself, so that equal tags are equal keys.
 template <typename Key>
 constexpr bool kTagIsKey = std::is_same_v<Key, int>;
@@ -118,7 +122,9 @@ template <typename Key>
 class CKeyedIndex : public CJoinIndex
 {
 public:
-    CKeyedIndex(const CTable& right, const SJoinKey& key, Key (*keyOf)(const SField&, const char*))
+    // keys is at least the number of right's distinct keys.
+    CKeyedIndex(const CTable& right, const SJoinKey& key, Key (*keyOf)(const SField&, const char*),
+                size_t keys)
         : m_Key(key), m_KeyOf(keyOf)
     {
         const std::vector<char*>& rights = right.GetRecords();
@@ -130,7 +136,7 @@ public:
                              { return RightKey(first) < RightKey(second); });
             return;
         }
-        BuildSlots(rights);
+        BuildSlots(rights, keys);
     }
 
     void Locate(const char* const* lefts, size_t count, ULookup* lookups) const override
@@ -155,8 +161,6 @@ public:
     }
 
 private:
-    static constexpr size_t kLargestHashed = size_t(1) << 31;
-
     // While the table is built, end counts the slot's records, then walks from its group's
     // beginning to its end.
     struct SSlot
@@ -231,9 +235,8 @@ private:
     // A counting sort through the hash table, with no comparison of records: each key's
     // records counted in its slot, the slots given their groups in m_Records one after the
     // other, and the records put there in right's order.
-    void BuildSlots(const std::vector<char*>& rights)
+    void BuildSlots(const std::vector<char*>& rights, size_t keys)
     {
-        const size_t keys = DistinctKeysAtMost(rights);
         AllocateSlots(std::max(keys + keys / 2 + 1, size_t(16)));
         // Each record's slot, as counting found it, for a text key; an int key's slot is found
         // again instead, from the int alone, in less time than this list's memory costs.
@@ -265,50 +268,6 @@ private:
             {
                 m_Records[At(slotOf[i]).end++] = rights[i];
             }
-        }
-    }
-
-    // At least as many as right's distinct keys: their number where counting them costs less
-    // than the slots it saves, for int keys within a range of at most kBitsPerRecord per record,
-    // counted in a bitmap of the range; otherwise the number of records.
-    size_t DistinctKeysAtMost(const std::vector<char*>& rights) const
-    {
-        if constexpr (!kTagIsKey<Key>)
-        {
-            return rights.size();
-        }
-        else
-        {
-            const size_t kBitsPerRecord = 8;
-            if (rights.empty())
-            {
-                return 0;
-            }
-            int64_t lowest = RightKey(rights[0]);
-            int64_t highest = lowest;
-            for (const char* record : rights)
-            {
-                const int64_t key = RightKey(record);
-                lowest = std::min(lowest, key);
-                highest = std::max(highest, key);
-            }
-            const auto range = static_cast<uint64_t>(highest - lowest) + 1;
-            if (range / kBitsPerRecord > rights.size())
-            {
-                return rights.size();
-            }
-            std::vector<uint64_t> seen(static_cast<size_t>(range / 64 + 1));
-            for (const char* record : rights)
-            {
-                const auto bit = static_cast<uint64_t>(RightKey(record) - lowest);
-                seen[static_cast<size_t>(bit / 64)] |= uint64_t(1) << (bit % 64);
-            }
-            size_t keys = 0;
-            for (const uint64_t word : seen)
-            {
-                keys += static_cast<size_t>(__builtin_popcountll(word));
-            }
-            return keys;
         }
     }
 
@@ -377,6 +336,136 @@ private:
     size_t m_SlotCount = 0;
 };
 
+// What a pass over right's int keys finds: their range and at least as many as their distinct
+// values, which a bitmap of the range counts where it takes at most kBitsPerRecord bits per
+// record; a wider range leaves the number of records.
+struct SIntKeys
+{
+    static constexpr size_t kBitsPerRecord = 8;
+
+    int64_t lowest = 0;
+    uint64_t range = 0;  // highest - lowest + 1; 0 for no records
+    size_t distinct = 0;
+    bool counted = false;
+};
+
+SIntKeys ScanIntKeys(const std::vector<char*>& rights, const SField& field)
+{
+    SIntKeys keys;
+    keys.distinct = rights.size();
+    if (rights.empty())
+    {
+        return keys;
+    }
+    int64_t highest = field.ReadInt(rights[0]);
+    keys.lowest = highest;
+    for (const char* record : rights)
+    {
+        const int64_t key = field.ReadInt(record);
+        keys.lowest = std::min(keys.lowest, key);
+        highest = std::max(highest, key);
+    }
+    keys.range = static_cast<uint64_t>(highest - keys.lowest) + 1;
+    if (keys.range / SIntKeys::kBitsPerRecord > rights.size())
+    {
+        return keys;
+    }
+    std::vector<uint64_t> seen(static_cast<size_t>(keys.range / 64 + 1));
+    for (const char* record : rights)
+    {
+        const auto bit = static_cast<uint64_t>(field.ReadInt(record) - keys.lowest);
+        seen[static_cast<size_t>(bit / 64)] |= uint64_t(1) << (bit % 64);
+    }
+    keys.distinct = 0;
+    for (const uint64_t word : seen)
+    {
+        keys.distinct += static_cast<size_t>(__builtin_popcountll(word));
+    }
+    keys.counted = true;
+    return keys;
+}
+
+// The right records grouped by an int key of a dense range, the groups in key order, and an
+// array of where each group ends with an entry for each value of the range, read at the key
+// itself: no hash and no probe, in 4 bytes a value, which is less than the hash table's 12 bytes
+// a key where the range is at most three times the keys (kDensity).
+class CDenseIndex : public CJoinIndex
+{
+public:
+    static constexpr uint64_t kDensity = 3;
+
+    CDenseIndex(const CTable& right, const SJoinKey& key, const SIntKeys& keys)
+        : m_Key(key), m_Lowest(keys.lowest), m_Range(static_cast<size_t>(keys.range))
+    {
+        const std::vector<char*>& rights = right.GetRecords();
+        // Entry v + 1 counts value v's records, then becomes where its group ends; entry v, where
+        // the group before ends, is where it begins, and entry 0 ends the groups before the first.
+        size_t bytes = (m_Range + 2) * sizeof(uint32_t);
+        m_pEnds.reset(static_cast<uint32_t*>(
+            static_cast<void*>(AllocateClearedBlock(bytes, EPageUse::AT_RANDOM))));
+        if (m_pEnds == nullptr)
+        {
+            throw std::bad_alloc();
+        }
+        uint32_t* const ends = m_pEnds.get();
+        for (const char* record : rights)
+        {
+            ++ends[ValueOf(m_Key.right, record) + 2];
+        }
+        for (size_t value = 0; value < m_Range; ++value)
+        {
+            ends[value + 2] += ends[value + 1];
+        }
+        ReserveFresh(m_Records, rights.size(), EPageUse::AT_RANDOM);
+        m_Records.resize(rights.size());
+        for (char* record : rights)
+        {
+            m_Records[ends[ValueOf(m_Key.right, record) + 1]++] = record;
+        }
+    }
+
+    void Locate(const char* const* lefts, size_t count, ULookup* lookups) const override
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            const int64_t value = int64_t(m_Key.left.ReadInt(lefts[i])) - m_Lowest;
+            lookups[i].slot =
+                value >= 0 && static_cast<uint64_t>(value) < m_Range ? size_t(value) : m_Range;
+            Prefetch(m_pEnds.get() + lookups[i].slot);
+        }
+    }
+
+    void Find(const char* const* /*lefts*/, size_t count, ULookup* lookups) const override
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            const size_t value = lookups[i].slot;
+            const char* const* records = m_Records.data();
+            lookups[i].matches = value == m_Range ? SMatches{records, records}
+                                                  : SMatches{records + m_pEnds.get()[value],
+                                                             records + m_pEnds.get()[value + 1]};
+            Prefetch(lookups[i].matches.first);
+        }
+    }
+
+private:
+    struct SFreeEnds
+    {
+        void operator()(uint32_t* ends) const { std::free(ends); }
+    };
+
+    size_t ValueOf(const SField& field, const char* record) const
+    {
+        return static_cast<size_t>(int64_t(field.ReadInt(record)) - m_Lowest);
+    }
+
+    SJoinKey m_Key;
+    int64_t m_Lowest;
+    size_t m_Range;
+    std::unique_ptr<uint32_t[], SFreeEnds> m_pEnds;
+    std::vector<const char*> m_Records;
+};
+
 }  // namespace
 
 std::unique_ptr<CJoinIndex> MakeJoinIndex(const CTable& product, const CTable& left,
@@ -387,11 +476,21 @@ std::unique_ptr<CJoinIndex> MakeJoinIndex(const CTable& product, const CTable& l
     {
         return nullptr;
     }
-    if (key.left.isInt)
+    const std::vector<char*>& rights = right.GetRecords();
+    if (!key.left.isInt)
     {
-        return std::make_unique<CKeyedIndex<int>>(right, key, IntKey);
+        return std::make_unique<CKeyedIndex<std::string_view>>(right, key, TextKey, rights.size());
     }
-    return std::make_unique<CKeyedIndex<std::string_view>>(right, key, TextKey);
+    if (rights.size() >= kLargestHashed)
+    {
+        return std::make_unique<CKeyedIndex<int>>(right, key, IntKey, rights.size());
+    }
+    const SIntKeys keys = ScanIntKeys(rights, key.right);
+    if (keys.counted && keys.range <= CDenseIndex::kDensity * keys.distinct)
+    {
+        return std::make_unique<CDenseIndex>(right, key, keys);
+    }
+    return std::make_unique<CKeyedIndex<int>>(right, key, IntKey, keys.distinct);
 }
 
 }  // namespace QueryEvaluator_A7E3F1C2_4B8D_4E19_9F06_2D5C8B1A3E47

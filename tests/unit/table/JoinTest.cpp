@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <random>
@@ -268,7 +269,7 @@ TEST(JoinTest, FindsEveryKeyOfAFullIndex)
                 size.rows == size.distinct ? i : static_cast<int>(random() % size.distinct);
             AddRow(*right, {std::to_string(key * size.spacing), std::to_string(key * 7)});
         }
-        for (int i = 0; i < 2 * size.distinct; ++i)
+        for (int i = -2; i < 2 * size.distinct; ++i)
         {
             AddRow(*left, {std::to_string(i * size.spacing / 2), std::to_string(i * 7 / 2)});
         }
@@ -289,6 +290,41 @@ TEST(JoinTest, FindsEveryKeyOfAFullIndex)
             EXPECT_EQ(Rows(*SelectFromProductTable(*schemaOnly, *left, *right, *overSchema)),
                       expected);
         }
+    }
+}
+
+// Keys at the ends of the int range, packed closely enough to be read at the key itself or too
+// far apart for that, against left keys inside, below and above them.
+TEST(JoinTest, FindsKeysAtTheEndsOfTheIntRange)
+{
+    const std::string kMax = std::to_string(INT_MAX);
+    const std::string kMin = std::to_string(INT_MIN);
+    const std::vector<std::vector<std::string>> rights = {
+        {kMax, std::to_string(INT_MAX - 2), kMax, std::to_string(INT_MAX - 1)},
+        {kMin, std::to_string(INT_MIN + 1), kMin},
+        {kMin, kMax, "0"},
+    };
+    for (const auto& keys : rights)
+    {
+        std::unique_ptr<CTable> left = MakeTable("L", {{"a", kInt}});
+        std::unique_ptr<CTable> right = MakeTable("R", {{"b", kInt}});
+        for (const std::string& key : keys)
+        {
+            AddRow(*right, {key});
+        }
+        for (const int key : {INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1, INT_MAX - 3, 0, -1})
+        {
+            AddRow(*left, {std::to_string(key)});
+        }
+        std::unique_ptr<CTable> product = ProductTable(*left, *right);
+        std::unique_ptr<CTable> schemaOnly = QueryEvaluator::ProductSchema(*left, *right);
+        Condition overProduct = Compare(CRelationalExpression::EQ, product->GetAttribute("a"),
+                                        product->GetAttribute("b"));
+        Condition overSchema = Compare(CRelationalExpression::EQ, schemaOnly->GetAttribute("a"),
+                                       schemaOnly->GetAttribute("b"));
+        const std::vector<std::string> expected = Rows(*SelectTable(*product, *overProduct));
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(Rows(*SelectFromProductTable(*schemaOnly, *left, *right, *overSchema)), expected);
     }
 }
 
