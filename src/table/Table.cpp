@@ -62,12 +62,16 @@ void CTable::DestroyRecords()
 // filled costs address space but no memory, while each growth copies the whole list into pages
 // that the system must clear first. Doubling would copy it about twice as often, a few percent
 // of loading ten million records. A small list doubles, in memory that the heap may have had in
-// use before. A shared list grows the same way as it is copied (ReserveRecords).
-void CTable::GrowRecords()
+// use before. A shared list grows the same way from its size as it is copied (ReserveRecords).
+void CTable::GrowRecords(size_t count)
 {
-    const size_t size = m_pRecords->size();
-    const bool large = size * sizeof(char*) >= kHugePageSize;
-    ReserveRecords(std::max<size_t>(16, size * (large ? 4 : 2)));
+    size_t capacity = m_pRecords.use_count() > 1 ? m_pRecords->size() : m_pRecords->capacity();
+    do
+    {
+        const bool large = capacity * sizeof(char*) >= kHugePageSize;
+        capacity = std::max<size_t>(16, capacity * (large ? 4 : 2));
+    } while (capacity < count);
+    ReserveRecords(capacity);
 }
 
 // The list moves to fresh memory, so that a large one may get huge pages (ReserveFresh). A
@@ -100,13 +104,7 @@ void CTable::InsertRun(char* first, size_t count)
     const size_t size = m_pRecords->size();
     if (m_pRecords->capacity() < size + count || m_pRecords.use_count() > 1)
     {
-        size_t capacity = m_pRecords.use_count() > 1 ? size : m_pRecords->capacity();
-        do
-        {
-            const bool large = capacity * sizeof(char*) >= kHugePageSize;
-            capacity = std::max<size_t>(16, capacity * (large ? 4 : 2));
-        } while (capacity < size + count);
-        ReserveRecords(capacity);
+        GrowRecords(size + count);
     }
     const auto recordSize = static_cast<size_t>(m_RecordSize);
     m_pRecords->resize(size + count);

@@ -98,7 +98,7 @@ public:
     {
         if (m_pRecords->size() == m_pRecords->capacity() || m_pRecords.use_count() > 1)
         {
-            GrowRecords();
+            GrowRecords(m_pRecords->size() + 1);
         }
         m_pRecords->push_back(record);
     }
@@ -122,8 +122,9 @@ private:
     void AddAttribute(std::unique_ptr<CAttribute> attribute);
     // Places the fields one after the other from offset 0 at the columns' sizes.
     void LayOut();
-    // Room for more records in a full list, in a list of this table's own where it was shared.
-    void GrowRecords();
+    // Room for at least count records in a list of this table's own, grown from a full or shared
+    // one as many steps as that takes.
+    void GrowRecords(size_t count);
 
     std::string m_Name;
     int m_RecordSize;
