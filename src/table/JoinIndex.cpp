@@ -101,6 +101,28 @@ uint32_t TagOf(std::string_view text)
     return static_cast<uint32_t>(HashKey(text) >> 32);
 }
 
+// An array of count elements, all zeros, for an index's table: memory fresh from the system is
+// zero already, and writing the zeros again would cost a pass over millions of entries.
+struct SFreeBlock
+{
+    void operator()(void* block) const { std::free(block); }
+};
+template <typename Element>
+using CClearedArray = std::unique_ptr<Element[], SFreeBlock>;
+
+template <typename Element>
+CClearedArray<Element> AllocateClearedArray(size_t count)
+{
+    size_t bytes = count * sizeof(Element);
+    CClearedArray<Element> array(static_cast<Element*>(
+        static_cast<void*>(AllocateClearedBlock(bytes, EPageUse::AT_RANDOM))));
+    if (array == nullptr)
+    {
+        throw std::bad_alloc();
+    }
+    return array;
+}
+
 // Right operands of this many records or more are searched by halving: a hash table of theirs
 // could need more than 2^32 slots.
 const size_t kLargestHashed = size_t(1) << 31;
@@ -169,11 +191,6 @@ private:
         uint32_t end;
     };
 
-    struct SFreeSlots
-    {
-        void operator()(SSlot* slots) const { std::free(slots); }
-    };
-
     Key RightKey(const char* record) const { return m_KeyOf(m_Key.right, record); }
     // Slot i, and the slot before it in memory, whose end is slot i's beginning: for slot 0, one
     // before the table that ends at 0.
@@ -218,17 +235,10 @@ private:
         return SMatches{first, last};
     }
 
-    // Room for count slots, all free, and the one before them. Memory fresh from the system is
-    // zero already: writing the zeros again would cost a pass over a table of millions of slots.
+    // Room for count slots, all free, and the one before them.
     void AllocateSlots(size_t count)
     {
-        size_t bytes = (count + 1) * sizeof(SSlot);
-        m_pSlots.reset(static_cast<SSlot*>(
-            static_cast<void*>(AllocateClearedBlock(bytes, EPageUse::AT_RANDOM))));
-        if (m_pSlots == nullptr)
-        {
-            throw std::bad_alloc();
-        }
+        m_pSlots = AllocateClearedArray<SSlot>(count + 1);
         m_SlotCount = count;
     }
 
@@ -332,7 +342,7 @@ private:
     SJoinKey m_Key;
     Key (*m_KeyOf)(const SField&, const char*);
     std::vector<const char*> m_Records;
-    std::unique_ptr<SSlot[], SFreeSlots> m_pSlots;
+    CClearedArray<SSlot> m_pSlots;
     size_t m_SlotCount = 0;
 };
 
@@ -395,18 +405,15 @@ public:
     static constexpr uint64_t kDensity = 3;
 
     CDenseIndex(const CTable& right, const SJoinKey& key, const SIntKeys& keys)
-        : m_Key(key), m_Lowest(keys.lowest), m_Range(static_cast<size_t>(keys.range))
+        : m_Key(key),
+          m_Lowest(keys.lowest),
+          m_Range(static_cast<size_t>(keys.range)),
+          // Entry v + 1 counts value v's records, then becomes where its group ends; entry v,
+          // where the group before ends, is where it begins, and entry 0 ends the groups before
+          // the first.
+          m_pEnds(AllocateClearedArray<uint32_t>(m_Range + 2))
     {
         const std::vector<char*>& rights = right.GetRecords();
-        // Entry v + 1 counts value v's records, then becomes where its group ends; entry v, where
-        // the group before ends, is where it begins, and entry 0 ends the groups before the first.
-        size_t bytes = (m_Range + 2) * sizeof(uint32_t);
-        m_pEnds.reset(static_cast<uint32_t*>(
-            static_cast<void*>(AllocateClearedBlock(bytes, EPageUse::AT_RANDOM))));
-        if (m_pEnds == nullptr)
-        {
-            throw std::bad_alloc();
-        }
         uint32_t* const ends = m_pEnds.get();
         for (const char* record : rights)
         {
@@ -428,9 +435,8 @@ public:
     {
         for (size_t i = 0; i < count; ++i)
         {
-            const int64_t value = int64_t(m_Key.left.ReadInt(lefts[i])) - m_Lowest;
-            lookups[i].slot =
-                value >= 0 && static_cast<uint64_t>(value) < m_Range ? size_t(value) : m_Range;
+            // A key below the range wraps around to a value past it.
+            lookups[i].slot = std::min(ValueOf(m_Key.left, lefts[i]), m_Range);
             Prefetch(m_pEnds.get() + lookups[i].slot);
         }
     }
@@ -449,11 +455,6 @@ public:
     }
 
 private:
-    struct SFreeEnds
-    {
-        void operator()(uint32_t* ends) const { std::free(ends); }
-    };
-
     size_t ValueOf(const SField& field, const char* record) const
     {
         return static_cast<size_t>(int64_t(field.ReadInt(record)) - m_Lowest);
@@ -462,7 +463,7 @@ private:
     SJoinKey m_Key;
     int64_t m_Lowest;
     size_t m_Range;
-    std::unique_ptr<uint32_t[], SFreeEnds> m_pEnds;
+    CClearedArray<uint32_t> m_pEnds;
     std::vector<const char*> m_Records;
 };
 
